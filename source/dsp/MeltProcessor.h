@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// Tape-warble stage: a short delay line read at a delay swept by a sine LFO,
+// followed by a one-pole lowpass. Both channels share the LFO, the delay and
+// the write position, so left and right bend in phase.
+class MeltProcessor
+{
+public:
+    void prepare(double newSampleRate);
+
+    // Per-block settings from the "melt" amount (0..100).
+    void setAmount(float meltValue);
+
+    void process(juce::AudioBuffer<float>& buffer);
+
+    double sampleRate = 44100.0;
+    int delayBufferSize = 4410;
+    int writePosition = 0;
+    juce::AudioBuffer<float> delayBuffer;
+    double lfoPhase = 0.0;
+    double lfoRate = 0.5;
+    double depthSamples = 0.0;
+    double baseDelaySamples = 0.0;
+    double cutoffHz = 20000.0;
+    double filterStateLeft = 0.0;
+    double filterStateRight = 0.0;
+
+private:
+    void advanceWithoutAudio(int numSamples, double phaseIncrement);
+    double delayForCurrentPhase() const;
+    float readInterpolated(const float* line, double readPosition) const;
+    void advancePositionAndPhase(double phaseIncrement);
+};
