@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Loads the built bundles through JUCE's plug-in hosting, exactly as a DAW
+// would: scan the file, read the description, instantiate.
+namespace host
+{
+juce::File vst3Bundle();
+juce::File lv2Bundle();
+
+juce::PluginDescription describeVst3();
+
+std::unique_ptr<juce::AudioPluginInstance> loadVst3(double sampleRate = 44100.0, int blockSize = 512);
+std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate = 44100.0, int blockSize = 512);
+
+// The hosted parameter with the given display name, or nullptr.
+juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const juce::String& name);
+
+// Sets a hosted parameter from a plain 0..100 value and lets the plug-in see
+// it, as automation arriving before the next block would.
+void setPlain(juce::AudioPluginInstance& instance, const juce::String& name, float plainValue);
+
+// Prepares the instance for the given layout and processes one block in place.
+void prepare(juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numChannels = 2);
+void process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer);
+} // namespace host
