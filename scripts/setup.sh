@@ -14,8 +14,20 @@ packages=(
   xvfb xauth fonts-dejavu-core imagemagick
 )
 
+if dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -qv "install ok installed" \
+   || [ "$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | wc -l)" -ne "${#packages[@]}" ]; then
+  missing=1
+else
+  missing=0
+fi
+
+if [ "$missing" -eq 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
-  echo "setup.sh installs packages with apt-get and must run as root" >&2
+  echo "setup: packages are missing and installing them needs root (run with sudo)" >&2
   exit 1
 fi
 
