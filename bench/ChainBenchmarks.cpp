@@ -1,0 +1,153 @@
+#include "BenchSettings.h"
+
+#include "PluginProcessor.h"
+#include "parameters/ParameterIDs.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+
+namespace
+{
+juce::AudioBuffer<float> benchNoise(int numSamples)
+{
+    juce::Random random(42);
+    juce::AudioBuffer<float> buffer(2, numSamples);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample(channel, i, random.nextFloat() - 0.5f);
+    return buffer;
+}
+
+void reportNanosecondsPerFrame(benchmark::State& state, int blockSize)
+{
+    // An inverted iteration-invariant rate turns "blocks per second" into
+    // nanoseconds per stereo frame.
+    state.counters["ns/frame"] = benchmark::Counter(blockSize * 1e-9,
+                                                    benchmark::Counter::kIsIterationInvariantRate
+                                                        | benchmark::Counter::kInvert);
+}
+
+void applySetting(ZorlupFXAudioProcessor& processor, const BenchSetting& setting)
+{
+    const std::pair<const char*, float> values[] = {
+        { ParameterIDs::melt, setting.melt },
+        { ParameterIDs::grime, setting.grime },
+        { ParameterIDs::abyss, setting.abyss },
+        { ParameterIDs::mix, setting.mix },
+        { ParameterIDs::inputGain, setting.inputGain },
+        { ParameterIDs::outputGain, setting.outputGain },
+    };
+    for (const auto& [id, value] : values)
+        processor.parameters.getParameter(id)->setValueNotifyingHost(value / 100.0f);
+}
+
+// The source block is copied into the working block every iteration so every
+// run sees the same audio; the copy is part of every benchmark, the peer's too.
+template <typename ProcessFunction>
+void runBlocks(benchmark::State& state, int blockSize, ProcessFunction&& processBlock)
+{
+    const auto source = benchNoise(blockSize);
+    juce::AudioBuffer<float> work(2, blockSize);
+
+    for (auto _ : state)
+    {
+        work.makeCopyOf(source, true);
+        processBlock(work);
+        benchmark::DoNotOptimize(work.getReadPointer(0));
+        benchmark::ClobberMemory();
+    }
+
+    reportNanosecondsPerFrame(state, blockSize);
+}
+
+void chain(benchmark::State& state, double sampleRate, int blockSize, BenchSetting setting)
+{
+    auto processor = std::make_unique<ZorlupFXAudioProcessor>();
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    applySetting(*processor, setting);
+    juce::MidiBuffer midi;
+
+    runBlocks(state, blockSize, [&](juce::AudioBuffer<float>& block) { processor->processBlock(block, midi); });
+}
+
+void melt(benchmark::State& state, double sampleRate, int blockSize, BenchSetting setting)
+{
+    MeltProcessor stage;
+    stage.prepare(sampleRate);
+
+    runBlocks(state, blockSize, [&](juce::AudioBuffer<float>& block) {
+        stage.setAmount(setting.melt);
+        stage.process(block);
+    });
+}
+
+void abyss(benchmark::State& state, double sampleRate, int blockSize, BenchSetting setting)
+{
+    AbyssProcessor stage;
+    stage.prepare(sampleRate, blockSize);
+
+    runBlocks(state, blockSize, [&](juce::AudioBuffer<float>& block) {
+        stage.setAmount(setting.abyss);
+        stage.process(block);
+    });
+}
+
+// The peer: JUCE's plain reverb on the same buffers.
+void reverb(benchmark::State& state, double sampleRate, int blockSize)
+{
+    juce::Reverb peer;
+    peer.setSampleRate(sampleRate);
+    peer.setParameters({});
+
+    runBlocks(state, blockSize, [&](juce::AudioBuffer<float>& block) {
+        peer.processStereo(block.getWritePointer(0), block.getWritePointer(1), block.getNumSamples());
+    });
+}
+
+std::string nameOf(const char* kind, double sampleRate, int blockSize, const juce::String& setting = {})
+{
+    auto name = juce::String(kind) + "/" + juce::String(static_cast<int>(sampleRate)) + "/" + juce::String(blockSize);
+    if (setting.isNotEmpty())
+        name << "/" << setting;
+    return name.toStdString();
+}
+} // namespace
+
+std::vector<BenchSetting> benchSettings()
+{
+    std::vector<BenchSetting> settings = {
+        { "default", 0.0f, 0.0f, 0.0f, 100.0f, 50.0f, 50.0f },
+        { "mid", 50.0f, 50.0f, 50.0f, 50.0f, 50.0f, 50.0f },
+        { "max", 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f },
+    };
+
+    for (const auto& preset : PresetManager().presets)
+        settings.push_back({ preset.name.replaceCharacter(' ', '-'),
+                             preset.melt, preset.grime, preset.abyss, preset.mix, preset.inputGain, preset.outputGain });
+
+    return settings;
+}
+
+void registerChainBenchmarks()
+{
+    for (const double sampleRate : benchSampleRates)
+    {
+        for (const int blockSize : benchBlockSizes)
+        {
+            benchmark::RegisterBenchmark(nameOf("reverb", sampleRate, blockSize).c_str(), reverb, sampleRate, blockSize);
+
+            for (const auto& setting : benchSettings())
+            {
+                benchmark::RegisterBenchmark(nameOf("chain", sampleRate, blockSize, setting.name).c_str(),
+                                             chain, sampleRate, blockSize, setting);
+                benchmark::RegisterBenchmark(nameOf("melt", sampleRate, blockSize, setting.name).c_str(),
+                                             melt, sampleRate, blockSize, setting);
+                benchmark::RegisterBenchmark(nameOf("abyss", sampleRate, blockSize, setting.name).c_str(),
+                                             abyss, sampleRate, blockSize, setting);
+            }
+        }
+    }
+}
