@@ -1,1 +1,247 @@
 #include "OrbVisualizer.h"
+
+#include "AccentColours.h"
+#include "BinaryData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int numParticles = 60;
+constexpr float twoPi = 6.2831855f;
+constexpr float secondsPerTick = 0.016f;
+
+const juce::Colour idleColour(140, 60, 200);
+const juce::Colour coreGlowColour(0, 200, 255);
+
+struct OrbGeometry
+{
+    juce::Rectangle<float> bounds;
+    juce::Point<float> centre;
+    float radius;
+};
+
+// The largest circle that fits, so a box that is not square still shows a round orb.
+OrbGeometry orbGeometry(juce::Rectangle<float> bounds)
+{
+    const float side = std::min(bounds.getWidth(), bounds.getHeight());
+    return { bounds, bounds.getCentre(), 0.48f * side };
+}
+
+// Level-driven alphas leave 0..1 at extreme levels; juce::Colour would accept
+// them only after asserting.
+juce::Colour withClampedAlpha(juce::Colour colour, float alpha)
+{
+    return colour.withAlpha(juce::jlimit(0.0f, 1.0f, alpha));
+}
+
+// Truncated toward zero and kept within a byte; anything that is not a positive
+// number, NaN included, gives 0.
+juce::uint8 toColourComponent(float value)
+{
+    return value > 0.0f ? static_cast<juce::uint8>(std::min(value, 255.0f)) : 0;
+}
+
+juce::Rectangle<float> circle(juce::Point<float> centre, float radius)
+{
+    return { centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius };
+}
+
+void strokeCircle(juce::Graphics& g, juce::Point<float> centre, float radius, float thickness)
+{
+    const auto square = circle(centre, radius);
+    g.drawEllipse(square.getX(), square.getY(), square.getWidth(), square.getHeight(), thickness);
+}
+
+void fillCircle(juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    g.fillEllipse(circle(centre, radius));
+}
+
+void paintEngineImage(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& image)
+{
+    const int width = image.getWidth();
+    const int height = image.getHeight();
+
+    // The picture spans 1.4 times the orb's diameter so the clip shows only its middle.
+    const float scale = 2.8f * orb.radius / static_cast<float>(std::min(width, height));
+    const float drawnWidth = static_cast<float>(width) * scale;
+    const float drawnHeight = static_cast<float>(height) * scale;
+
+    // The parent's last colour would otherwise lend the picture its alpha.
+    g.setOpacity(1.0f);
+    g.drawImage(image,
+                static_cast<int>(orb.centre.x - drawnWidth / 2.0f),
+                static_cast<int>(orb.centre.y - drawnHeight / 2.0f),
+                static_cast<int>(drawnWidth),
+                static_cast<int>(drawnHeight),
+                0, 0, width, height, false);
+}
+
+void paintTint(juce::Graphics& g, const OrbGeometry& orb, juce::Colour colour, float level)
+{
+    const float tint = juce::jlimit(0.0f, 0.3f, level / 2.0f);
+    g.setColour(juce::Colour::fromFloatRGBA(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), tint));
+    g.fillRect(orb.bounds);
+}
+
+void paintShadedBall(juce::Graphics& g, const OrbGeometry& orb, juce::Colour colour)
+{
+    g.setGradientFill(juce::ColourGradient(colour.brighter(0.4f), orb.centre.x, orb.centre.y,
+                                           colour.darker(0.6f), orb.centre.x + orb.radius, orb.centre.y + orb.radius,
+                                           true));
+    fillCircle(g, orb.centre, orb.radius);
+}
+
+void paintPicture(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& image, juce::Colour colour, float level)
+{
+    juce::Path disc;
+    disc.addEllipse(circle(orb.centre, orb.radius));
+
+    const juce::Graphics::ScopedSaveState savedState(g);
+    g.reduceClipRegion(disc, juce::AffineTransform());
+
+    if (image.isValid())
+    {
+        paintEngineImage(g, orb, image);
+        paintTint(g, orb, colour, level);
+    }
+    else
+    {
+        paintShadedBall(g, orb, colour);
+    }
+}
+
+void paintGlowRingsAndOutline(juce::Graphics& g, const OrbGeometry& orb, juce::Colour colour, float level)
+{
+    const float glow = 0.5f * level + 0.2f;
+    for (int i = 3; i >= 0; --i)
+    {
+        const auto ring = static_cast<float>(i);
+        g.setColour(withClampedAlpha(colour, (0.15f - 0.03f * ring) * glow));
+        strokeCircle(g, orb.centre, orb.radius + 4.0f * ring + 8.0f * level, 2.0f);
+    }
+
+    g.setColour(withClampedAlpha(colour, 0.3f * level + 0.3f));
+    strokeCircle(g, orb.centre, orb.radius, 1.5f);
+}
+
+// Silence keeps one slow ring breathing; sound brings all three, staggered.
+void paintPulseRings(juce::Graphics& g, const OrbGeometry& orb, juce::Colour colour, float level, float time)
+{
+    const int numRings = level > 0.01f ? 3 : 1;
+    for (int i = 0; i < numRings; ++i)
+    {
+        const auto ring = static_cast<float>(i);
+        const float progress = std::fmod((0.3f * ring + 0.8f) * time + 2.1f * ring, 3.0f) / 3.0f;
+        const float alpha = (0.25f * level + 0.08f) * (1.0f - progress);
+        if (alpha > 0.01f)
+        {
+            g.setColour(withClampedAlpha(colour, alpha));
+            strokeCircle(g, orb.centre, 15.0f * level + 40.0f + 0.7f * orb.radius * progress, 1.5f * level + 1.5f);
+        }
+    }
+}
+
+void paintCoreGlow(juce::Graphics& g, const OrbGeometry& orb, juce::Colour colour, float level)
+{
+    const float radius = 25.0f * level + 35.0f;
+    const float alphaBase = 0.2f * level + 0.04f;
+    const juce::Point<float> glowCentre(orb.centre.x, orb.centre.y - 8.0f);
+
+    g.setGradientFill(juce::ColourGradient(withClampedAlpha(coreGlowColour, 1.5f * alphaBase), glowCentre.x, glowCentre.y,
+                                           colour.withAlpha(0.0f), glowCentre.x, glowCentre.y + radius,
+                                           true));
+    fillCircle(g, glowCentre, radius);
+}
+
+// Particles advance once per paint, not per tick, and faster the louder the output.
+void paintParticles(juce::Graphics& g, const OrbGeometry& orb, std::vector<OrbVisualizer::Particle>& particles,
+                    juce::Colour colour, float level, float time)
+{
+    for (auto& particle : particles)
+    {
+        particle.angle = (0.01f * level + particle.speed) + particle.angle;
+
+        const float alpha = juce::jlimit(0.0f, 0.7f, (2.0f * level + 0.3f) * particle.alpha);
+        const float distance = std::sin(2.0f * time + particle.phase) * (12.0f * level + 5.0f) + particle.radius + 20.0f * level;
+        const float dotRadius = (1.5f * level + 0.6f) * particle.size;
+
+        g.setColour(colour.withAlpha(alpha));
+        fillCircle(g, { orb.centre.x + distance * std::cos(particle.angle), orb.centre.y + distance * std::sin(particle.angle) },
+                   dotRadius);
+    }
+}
+
+// Loud output lifts the vignette until it vanishes.
+void paintVignette(juce::Graphics& g, const OrbGeometry& orb, float level)
+{
+    g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, orb.centre.x, orb.centre.y,
+                                           withClampedAlpha(juce::Colours::black, 0.15f - 0.08f * level),
+                                           orb.centre.x + orb.radius, orb.centre.y,
+                                           true));
+    g.fillRect(orb.bounds);
+}
+} // namespace
+
+OrbVisualizer::OrbVisualizer()
+    : engineImage(juce::ImageFileFormat::loadFrom(BinaryData::zorlupengine_jpg,
+                                                  static_cast<size_t>(BinaryData::zorlupengine_jpgSize)))
+{
+    particles.reserve(numParticles);
+    for (int i = 0; i < numParticles; ++i)
+    {
+        // One draw per field, in field order, so a seed always gives the same cloud.
+        const float angle = twoPi * random.nextFloat();
+        const float radius = 100.0f + 40.0f * random.nextFloat();
+        const float speed = 0.003f + 0.008f * random.nextFloat();
+        const float size = 0.8f + 2.0f * random.nextFloat();
+        const float alpha = 0.15f + 0.4f * random.nextFloat();
+        const float phase = twoPi * random.nextFloat();
+        particles.push_back({ angle, radius, speed, size, alpha, phase });
+    }
+
+    startTimerHz(60);
+}
+
+OrbVisualizer::~OrbVisualizer() = default;
+
+juce::Colour OrbVisualizer::orbColour(float melt, float grime, float abyss)
+{
+    const float sum = melt + grime + abyss;
+    if (sum < 0.01f)
+        return idleColour;
+
+    using ComponentGetter = juce::uint8 (juce::Colour::*)() const noexcept;
+    const auto weightedMean = [=](ComponentGetter component) {
+        const float weighted = static_cast<float>((AccentColours::melt.*component)()) * melt
+                             + static_cast<float>((AccentColours::grime.*component)()) * grime
+                             + static_cast<float>((AccentColours::abyss.*component)()) * abyss;
+        return toColourComponent(weighted / sum);
+    };
+
+    return juce::Colour(weightedMean(&juce::Colour::getRed),
+                        weightedMean(&juce::Colour::getGreen),
+                        weightedMean(&juce::Colour::getBlue));
+}
+
+void OrbVisualizer::timerCallback()
+{
+    animationTime += secondsPerTick;
+    repaint();
+}
+
+void OrbVisualizer::paint(juce::Graphics& g)
+{
+    const float outputLevel = level;
+    const auto orb = orbGeometry(getLocalBounds().toFloat());
+    const auto colour = orbColour(meltAmount, grimeAmount, abyssAmount);
+
+    paintPicture(g, orb, engineImage, colour, outputLevel);
+    paintGlowRingsAndOutline(g, orb, colour, outputLevel);
+    paintPulseRings(g, orb, colour, outputLevel, animationTime);
+    paintCoreGlow(g, orb, colour, outputLevel);
+    paintParticles(g, orb, particles, colour, outputLevel, animationTime);
+    paintVignette(g, orb, outputLevel);
+}
