@@ -10,3 +10,4 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 
 xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 300
+bash "$root/scripts/check-standalone.sh" "$build_dir"

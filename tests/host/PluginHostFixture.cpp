@@ -2,20 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 namespace host
 {
 namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> instantiate(juce::AudioPluginFormat& format,
-                                                       const juce::File& bundle,
+                                                       const juce::String& fileOrIdentifier,
                                                        double sampleRate,
                                                        int blockSize)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, bundle.getFullPathName());
+    format.findAllTypesForFile(found, fileOrIdentifier);
     if (found.isEmpty())
     {
-        ADD_FAILURE() << "no plug-in found in " << bundle.getFullPathName();
+        ADD_FAILURE() << "no plug-in found in " << fileOrIdentifier;
         return nullptr;
     }
 
@@ -24,6 +28,57 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate(juce::AudioPluginFormat& 
     if (instance == nullptr)
         ADD_FAILURE() << "could not instantiate: " << error;
     return instance;
+}
+
+// Points HOME at an empty folder while it lives.
+class ScopedEmptyHome
+{
+public:
+    ScopedEmptyHome() : previous(copyOf(std::getenv("HOME")))
+    {
+        emptyHome.createDirectory();
+        setenv("HOME", emptyHome.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedEmptyHome()
+    {
+        if (previous.has_value())
+            setenv("HOME", previous->c_str(), 1);
+        else
+            unsetenv("HOME");
+        emptyHome.deleteRecursively();
+    }
+
+    ScopedEmptyHome(const ScopedEmptyHome&) = delete;
+    ScopedEmptyHome& operator=(const ScopedEmptyHome&) = delete;
+
+private:
+    static std::optional<std::string> copyOf(const char* text)
+    {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    }
+
+    std::optional<std::string> previous;
+    juce::File emptyHome { juce::File::getSpecialLocation(juce::File::tempDirectory)
+                               .getNonexistentChildFile("zorlup-lv2-home", "", false) };
+};
+
+// JUCE's LV2 hosting knows plug-ins by URI, gathered from every bundle on its
+// search path, and it always reads the install folders first, ~/.lv2 among
+// them; the first bundle with a URI wins. Scanning with HOME pointed at an
+// empty folder keeps a copy installed there from standing in for this build's.
+juce::String findBuiltLv2(juce::LV2PluginFormat& format)
+{
+    const auto uris = format.searchPathsForPlugins(
+        juce::FileSearchPath(lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+    for (const auto& uri : uris)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile(found, uri);
+        if (! found.isEmpty() && found.getFirst()->name == "Zorlup FX")
+            return uri;
+    }
+    return {};
 }
 } // namespace
 
@@ -41,13 +96,24 @@ juce::PluginDescription describeVst3()
 std::unique_ptr<juce::AudioPluginInstance> loadVst3(double sampleRate, int blockSize)
 {
     juce::VST3PluginFormat format;
-    return instantiate(format, vst3Bundle(), sampleRate, blockSize);
+    return instantiate(format, vst3Bundle().getFullPathName(), sampleRate, blockSize);
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadLv2(double sampleRate, int blockSize)
 {
-    juce::LV2PluginFormat format;
-    return instantiate(format, lv2Bundle(), sampleRate, blockSize);
+    std::unique_ptr<juce::LV2PluginFormat> format;
+    juce::String uri;
+    {
+        const ScopedEmptyHome emptyHome;
+        format = std::make_unique<juce::LV2PluginFormat>();
+        uri = findBuiltLv2(*format);
+    }
+    if (uri.isEmpty())
+    {
+        ADD_FAILURE() << "no Zorlup FX plug-in found in " << lv2Bundle().getFullPathName();
+        return nullptr;
+    }
+    return instantiate(*format, uri, sampleRate, blockSize);
 }
 
 juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const juce::String& name)
