@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -107,6 +108,17 @@ void reverb(benchmark::State& state, double sampleRate, int blockSize)
     });
 }
 
+// Other work on the machine can only slow a repetition down, never speed it
+// up, so the fastest repetition is the fairest figure for the chain and the
+// peer alike.
+double fastest(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+template <typename... Args>
+void registerRun(const std::string& name, Args&&... args)
+{
+    benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)->ComputeStatistics("min", fastest);
+}
+
 std::string nameOf(const char* kind, double sampleRate, int blockSize, const juce::String& setting = {})
 {
     auto name = juce::String(kind) + "/" + juce::String(static_cast<int>(sampleRate)) + "/" + juce::String(blockSize);
@@ -137,16 +149,13 @@ void registerChainBenchmarks()
     {
         for (const int blockSize : benchBlockSizes)
         {
-            benchmark::RegisterBenchmark(nameOf("reverb", sampleRate, blockSize).c_str(), reverb, sampleRate, blockSize);
+            registerRun(nameOf("reverb", sampleRate, blockSize), reverb, sampleRate, blockSize);
 
             for (const auto& setting : benchSettings())
             {
-                benchmark::RegisterBenchmark(nameOf("chain", sampleRate, blockSize, setting.name).c_str(),
-                                             chain, sampleRate, blockSize, setting);
-                benchmark::RegisterBenchmark(nameOf("melt", sampleRate, blockSize, setting.name).c_str(),
-                                             melt, sampleRate, blockSize, setting);
-                benchmark::RegisterBenchmark(nameOf("abyss", sampleRate, blockSize, setting.name).c_str(),
-                                             abyss, sampleRate, blockSize, setting);
+                registerRun(nameOf("chain", sampleRate, blockSize, setting.name), chain, sampleRate, blockSize, setting);
+                registerRun(nameOf("melt", sampleRate, blockSize, setting.name), melt, sampleRate, blockSize, setting);
+                registerRun(nameOf("abyss", sampleRate, blockSize, setting.name), abyss, sampleRate, blockSize, setting);
             }
         }
     }

@@ -7,8 +7,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     for (const auto& run : runs)
     {
         const auto counter = run.counters.find("ns/frame");
-        if (counter != run.counters.end() && run.run_type == Run::RT_Iteration)
-            nanosecondsPerFrame[run.benchmark_name()] = counter->second.value;
+        if (counter == run.counters.end())
+            continue;
+
+        // With repetitions the fastest one stands for the run; without, the
+        // single measurement does.
+        const bool fastestRepetition = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+        if (fastestRepetition || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))
+            nanosecondsPerFrame[run.run_name.str()] = counter->second.value;
     }
 
     ConsoleReporter::ReportRuns(runs);

@@ -8,7 +8,7 @@
 
 namespace
 {
-struct ParameterSpec
+struct ParameterDefinition
 {
     const char* id;
     const char* name;
@@ -16,7 +16,7 @@ struct ParameterSpec
 };
 
 // Host order of the parameters.
-constexpr ParameterSpec parameterSpecs[] = {
+constexpr ParameterDefinition parameterDefinitions[] = {
     { ParameterIDs::melt, "Melt", 0.0f },
     { ParameterIDs::grime, "Grime", 0.0f },
     { ParameterIDs::abyss, "Abyss", 0.0f },
@@ -36,12 +36,15 @@ float gainFromParameter(float value)
 // lines and filter states and silence the instance until it is re-prepared.
 void replaceNonFiniteSamples(juce::AudioBuffer<float>& buffer)
 {
+    const int numSamples = buffer.getNumSamples();
+
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         float* samples = buffer.getWritePointer(channel);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite(samples[i]))
-                samples[i] = 0.0f;
+        // Storing every sample, changed or not, lets the loop run on whole
+        // vectors instead of branching sample by sample.
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = std::isfinite(samples[i]) ? samples[i] : 0.0f;
     }
 }
 
@@ -81,10 +84,21 @@ float rootMeanSquare(const juce::AudioBuffer<float>& buffer)
     return std::sqrt(sum / static_cast<float>(numChannels * numSamples));
 }
 
-// Quantiser rounding: nearest whole number, halves away from zero.
+// Quantiser rounding: nearest whole number, halves away from zero, exactly as
+// std::round, which is an out-of-line library call on the per-sample path.
+// Adding and removing 2^52 rounds a smaller magnitude to the nearest whole
+// number with ties to even, and a tie that went down is then moved up. From
+// 2^52 on every double is whole already, so nothing is added; infinities and
+// NaN come through unchanged as well. Being free of branches (the comparison
+// only picks a constant), it lets the compiler round several samples at once.
 double roundHalfAwayFromZero(double value)
 {
-    return std::round(value);
+    const double magnitude = std::abs(value);
+    const double shift = std::isless(magnitude, 0x1p52) ? 0x1p52 : 0.0;
+    const double nearestEven = (magnitude + shift) - shift;
+    const double awayFromZero = nearestEven + (nearestEven - magnitude == -0.5 ? 1.0 : 0.0);
+    // copysign keeps the sign of results that round to zero, as std::round does.
+    return std::copysign(awayFromZero, value);
 }
 } // namespace
 
@@ -101,12 +115,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZorlupFXAudioProcessor::crea
 {
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> list;
 
-    for (const auto& spec : parameterSpecs)
+    for (const auto& definition : parameterDefinitions)
         list.push_back(std::make_unique<juce::AudioParameterFloat>(
-            juce::ParameterID { spec.id, ParameterIDs::versionHint },
-            spec.name,
+            juce::ParameterID { definition.id, ParameterIDs::versionHint },
+            definition.name,
             juce::NormalisableRange<float>(0.0f, 100.0f, 0.1f, 1.0f),
-            spec.defaultValue));
+            definition.defaultValue));
 
     return { list.begin(), list.end() };
 }
@@ -223,23 +237,46 @@ void ZorlupFXAudioProcessor::setGrimeAmount(float grimeValue)
     grimeBitDepth = juce::jmax(bits, 2.0);
 }
 
-float ZorlupFXAudioProcessor::renewHeldSample(float input, double levels) const
+// Saturation and quantisation of the samples that renew the Grime hold, with
+// everything that only depends on the block's settings worked out once.
+class ZorlupFXAudioProcessor::GrimeRenewal
 {
-    float x = input;
-    const float d = grimeDrive;
-    if (d > 0.0f)
-        x = ((d + 1.0f) * x) / (std::abs(x) * d + 1.0f);
+public:
+    GrimeRenewal(float driveToUse, double bitDepth)
+        : drive(driveToUse), levels(std::pow(2.0, bitDepth)), levelStep(exactReciprocalOf(levels))
+    {
+    }
 
-    const double q = static_cast<double>(x) * levels;
-    return static_cast<float>(roundHalfAwayFromZero(q) / levels);
-}
+    float operator()(float input) const
+    {
+        float x = input;
+        if (drive > 0.0f)
+            x = ((drive + 1.0f) * x) / (std::abs(x) * drive + 1.0f);
+
+        const double whole = roundHalfAwayFromZero(static_cast<double>(x) * levels);
+        return static_cast<float>(levelStep != 0.0 ? whole * levelStep : whole / levels);
+    }
+
+private:
+    // The reciprocal of a power of two is exact, and multiplying by it gives
+    // the same result as dividing by the power; the level counts of
+    // fractional bit depths must be divided by, which 0 marks.
+    static double exactReciprocalOf(double levelCount)
+    {
+        int exponent = 0;
+        return std::frexp(levelCount, &exponent) == 0.5 ? 1.0 / levelCount : 0.0;
+    }
+
+    float drive;
+    double levels;
+    double levelStep;
+};
 
 void ZorlupFXAudioProcessor::processGrime(juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
     const double period = grimeHoldPeriod;
-    const double levels = std::pow(2.0, grimeBitDepth);
 
     if (numSamples <= 0)
         return;
@@ -255,26 +292,65 @@ void ZorlupFXAudioProcessor::processGrime(juce::AudioBuffer<float>& buffer)
         return;
     }
 
+    const GrimeRenewal renew(grimeDrive, grimeBitDepth);
     float* left = buffer.getWritePointer(0);
     float* right = numChannels >= 2 ? buffer.getWritePointer(1) : nullptr;
 
+    if (period == 1.0)
+        renewEverySample(left, right, numSamples, renew);
+    else
+        holdBetweenRenewals(left, right, numSamples, renew);
+}
+
+// With a period of one every sample renews, whatever the counter holds, and
+// the counter settles at once: (c + 1) - 1 is exact, and the same step applied
+// to its result gives that result back, so one step stands for the block.
+// The renewal comes by value so that its fields stay in registers.
+void ZorlupFXAudioProcessor::renewEverySample(float* left, float* right, int numSamples, GrimeRenewal renew)
+{
+    const auto renewChannel = [numSamples, renew](float* samples) {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = renew(samples[i]);
+        return samples[numSamples - 1];
+    };
+
+    grimeHeldLeft = renewChannel(left);
+    if (right != nullptr)
+        grimeHeldRight = renewChannel(right);
+
+    grimeHoldCounter = (grimeHoldCounter + 1.0) - grimeHoldPeriod;
+}
+
+void ZorlupFXAudioProcessor::holdBetweenRenewals(float* left, float* right, int numSamples, GrimeRenewal renew)
+{
+    const double period = grimeHoldPeriod;
+    // Locals, not members: a float member cannot stay in a register across
+    // stores into the buffer.
+    float heldLeft = grimeHeldLeft;
+    float heldRight = grimeHeldRight;
+    double counter = grimeHoldCounter;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double next = grimeHoldCounter + 1.0;
+        const double next = counter + 1.0;
 
         if (next >= period)
         {
-            grimeHeldLeft = renewHeldSample(left[i], levels);
+            heldLeft = renew(left[i]);
             if (right != nullptr)
-                grimeHeldRight = renewHeldSample(right[i], levels);
+                heldRight = renew(right[i]);
         }
 
-        left[i] = grimeHeldLeft;
+        left[i] = heldLeft;
         if (right != nullptr)
-            right[i] = grimeHeldRight;
+            right[i] = heldRight;
 
-        grimeHoldCounter = next >= period ? next - period : next;
+        counter = next >= period ? next - period : next;
     }
+
+    grimeHeldLeft = heldLeft;
+    grimeHeldRight = heldRight;
+    grimeHoldCounter = counter;
 }
 
 //==============================================================================

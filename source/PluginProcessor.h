@@ -62,8 +62,10 @@ private:
     RawParameters findRawParameters();
     void setGrimeAmount(float grimeValue);
     void resetGrime();
+    class GrimeRenewal;
     void processGrime(juce::AudioBuffer<float>& buffer);
-    float renewHeldSample(float input, double levels) const;
+    void renewEverySample(float* left, float* right, int numSamples, GrimeRenewal renew);
+    void holdBetweenRenewals(float* left, float* right, int numSamples, GrimeRenewal renew);
 
     // Looked up once: processBlock must not search parameters by string.
     RawParameters rawParameters;

@@ -1,5 +1,7 @@
 #include "AbyssProcessor.h"
 
+#include "StereoLanes.h"
+
 #include <cmath>
 
 namespace
@@ -21,11 +23,73 @@ void resizeKeepingContents(std::vector<float>& line, int length)
     line.resize(static_cast<size_t>(length), 0.0f);
 }
 
-float allpass(std::vector<float>& line, int position, float gain, float input)
+// What a block's settings make of the network, as plain locals: the compiler
+// cannot keep a float member in a register across stores into the lines.
+struct Coefficients
 {
-    const float buffered = line[static_cast<size_t>(position)];
-    line[static_cast<size_t>(position)] = gain * buffered + input;
+    float damping;
+    float feedback;
+    float allpassGain;
+    float wetLevel;
+};
+
+using CombFilters = std::array<FloatPair, AbyssProcessor::numCombs>;
+
+// The network's lines seen from where a stretch of samples starts. No index
+// wraps within a stretch, so every line is then read and written at the same
+// count from its start.
+struct StretchLines
+{
+    LinePair preDelayOut;
+    LinePair preDelayIn;
+    std::array<LinePair, AbyssProcessor::numCombs> combs;
+    std::array<LinePair, AbyssProcessor::numAllpasses> allpasses;
+};
+
+LinePair pairAt(std::vector<float>& left, std::vector<float>& right, int index)
+{
+    const auto at = static_cast<std::size_t>(index);
+    return { left.data() + at, right.data() + at };
+}
+
+StretchLines linesAt(AbyssProcessor& abyss, int readIndex)
+{
+    StretchLines lines {};
+    lines.preDelayOut = pairAt(abyss.delayBufferLeft, abyss.delayBufferRight, readIndex);
+    lines.preDelayIn = pairAt(abyss.delayBufferLeft, abyss.delayBufferRight, abyss.delayWritePosition);
+    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
+        lines.combs[k] = pairAt(abyss.combBuffersLeft[k], abyss.combBuffersRight[k], abyss.combPositions[k]);
+    for (std::size_t k = 0; k < AbyssProcessor::numAllpasses; ++k)
+        lines.allpasses[k] = pairAt(abyss.allpassBuffersLeft[k], abyss.allpassBuffersRight[k], abyss.allpassPositions[k]);
+    return lines;
+}
+
+FloatPair allpass(const LinePair& line, int index, float gain, FloatPair input)
+{
+    const FloatPair buffered = line.read(index);
+    line.write(index, gain * buffered + input);
     return buffered - gain * input;
+}
+
+// One sample of both sides through the pre-delay, the combs and the all-passes.
+FloatPair reverberate(const StretchLines& lines, int n, FloatPair input, CombFilters& combFilters,
+                      const Coefficients& coefficients)
+{
+    const FloatPair delayed = lines.preDelayOut.read(n);
+    lines.preDelayIn.write(n, input);
+
+    FloatPair combSum {};
+    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
+    {
+        const FloatPair output = lines.combs[k].read(n);
+        combFilters[k] = combFilters[k] + (output - combFilters[k]) * coefficients.damping;
+        lines.combs[k].write(n, combFilters[k] * coefficients.feedback + delayed);
+        combSum = combSum + output;
+    }
+    combSum = combSum * 0.25f;
+
+    const FloatPair firstPass = allpass(lines.allpasses[0], n, coefficients.allpassGain, combSum);
+    return allpass(lines.allpasses[1], n, coefficients.allpassGain, firstPass);
 }
 } // namespace
 
@@ -74,9 +138,45 @@ float AbyssProcessor::dampingCoefficient() const
     return juce::jlimit(0.0f, 1.0f, kd);
 }
 
+// The pre-delay's read index trails its write index by a fixed distance, so it
+// is found once per block and then stepped alongside.
+int AbyssProcessor::preDelayReadIndex() const
+{
+    return (delayWritePosition - delaySamples + delayBufferSize) % delayBufferSize;
+}
+
+// How many samples every index can count up before the first of them wraps.
+int AbyssProcessor::samplesBeforeAnyWrap(int readIndex) const
+{
+    int samples = juce::jmin(delayBufferSize - readIndex, delayBufferSize - delayWritePosition);
+    for (std::size_t k = 0; k < numCombs; ++k)
+        samples = juce::jmin(samples, combSizes[k] - combPositions[k]);
+    for (std::size_t k = 0; k < numAllpasses; ++k)
+        samples = juce::jmin(samples, allpassSizes[k] - allpassPositions[k]);
+    return samples;
+}
+
+void AbyssProcessor::advanceEveryIndex(int samples, int& readIndex)
+{
+    const auto advance = [samples](int& index, int lineLength) {
+        index += samples;
+        if (index == lineLength)
+            index = 0;
+    };
+
+    advance(readIndex, delayBufferSize);
+    advance(delayWritePosition, delayBufferSize);
+    for (std::size_t k = 0; k < numCombs; ++k)
+        advance(combPositions[k], combSizes[k]);
+    for (std::size_t k = 0; k < numAllpasses; ++k)
+        advance(allpassPositions[k], allpassSizes[k]);
+}
+
+// Left and right run through the network together as the two lanes of each
+// value: they share every position and coefficient and never exchange signal.
 void AbyssProcessor::process(juce::AudioBuffer<float>& buffer)
 {
-    const float kd = dampingCoefficient();
+    const Coefficients coefficients { dampingCoefficient(), feedback, allpassGain, wetLevel };
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
 
@@ -86,55 +186,39 @@ void AbyssProcessor::process(juce::AudioBuffer<float>& buffer)
     float* left = numChannels >= 1 ? buffer.getWritePointer(0) : nullptr;
     float* right = numChannels >= 2 ? buffer.getWritePointer(1) : nullptr;
 
-    const Side leftSide { delayBufferLeft, combBuffersLeft, combFilterLeft, allpassBuffersLeft };
-    const Side rightSide { delayBufferRight, combBuffersRight, combFilterRight, allpassBuffersRight };
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float xL = left != nullptr ? left[i] : 0.0f;
-        // A mono buffer still drives the right network so both halves stay
-        // identical; its result is simply not written anywhere.
-        const float xR = right != nullptr ? right[i] : xL;
-
-        const int readIndex = (delayWritePosition - delaySamples + delayBufferSize) % delayBufferSize;
-        const float wetL = processSide(leftSide, xL, readIndex, kd);
-        const float wetR = processSide(rightSide, xR, readIndex, kd);
-
-        if (left != nullptr)
-            left[i] = wetL * wetLevel + xL;
-        if (right != nullptr)
-            right[i] = wetR * wetLevel + xR;
-
-        advancePositions();
-    }
-}
-
-float AbyssProcessor::processSide(Side side, float input, int preDelayReadIndex, float kd)
-{
-    const float delayed = side.preDelay[static_cast<size_t>(preDelayReadIndex)];
-    side.preDelay[static_cast<size_t>(delayWritePosition)] = input;
-
-    float combOutputs[numCombs];
+    CombFilters combFilters {};
     for (std::size_t k = 0; k < numCombs; ++k)
+        combFilters[k] = FloatPair { combFilterLeft[k], combFilterRight[k] };
+
+    int readIndex = preDelayReadIndex();
+
+    for (int start = 0; start < numSamples;)
     {
-        float& cell = side.combs[k][static_cast<size_t>(combPositions[k])];
-        float& filter = side.combFilters[k];
-        const float output = cell;
-        filter = filter + (output - filter) * kd;
-        cell = filter * feedback + delayed;
-        combOutputs[k] = output;
+        const int stretch = juce::jmin(numSamples - start, samplesBeforeAnyWrap(readIndex));
+        const StretchLines lines = linesAt(*this, readIndex);
+
+        for (int n = 0; n < stretch; ++n)
+        {
+            const int i = start + n;
+            const float xL = left != nullptr ? left[i] : 0.0f;
+            // A mono buffer still drives the right network so both halves
+            // stay identical; its result is simply not written anywhere.
+            const FloatPair x { xL, right != nullptr ? right[i] : xL };
+            const FloatPair y = reverberate(lines, n, x, combFilters, coefficients) * coefficients.wetLevel + x;
+
+            if (left != nullptr)
+                left[i] = y[0];
+            if (right != nullptr)
+                right[i] = y[1];
+        }
+
+        advanceEveryIndex(stretch, readIndex);
+        start += stretch;
     }
 
-    const float combSum = (0.0f + combOutputs[0] + combOutputs[1] + combOutputs[2] + combOutputs[3]) * 0.25f;
-    const float firstPass = allpass(side.allpasses[0], allpassPositions[0], allpassGain, combSum);
-    return allpass(side.allpasses[1], allpassPositions[1], allpassGain, firstPass);
-}
-
-void AbyssProcessor::advancePositions()
-{
     for (std::size_t k = 0; k < numCombs; ++k)
-        combPositions[k] = (combPositions[k] + 1) % combSizes[k];
-    for (std::size_t k = 0; k < numAllpasses; ++k)
-        allpassPositions[k] = (allpassPositions[k] + 1) % allpassSizes[k];
-    delayWritePosition = (delayWritePosition + 1) % delayBufferSize;
+    {
+        combFilterLeft[k] = combFilters[k][0];
+        combFilterRight[k] = combFilters[k][1];
+    }
 }

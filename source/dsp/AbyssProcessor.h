@@ -41,15 +41,8 @@ public:
     float wetLevel = 0.0f;
 
 private:
-    struct Side
-    {
-        std::vector<float>& preDelay;
-        std::array<std::vector<float>, numCombs>& combs;
-        std::array<float, numCombs>& combFilters;
-        std::array<std::vector<float>, numAllpasses>& allpasses;
-    };
-
     float dampingCoefficient() const;
-    float processSide(Side side, float input, int preDelayReadIndex, float kd);
-    void advancePositions();
+    int preDelayReadIndex() const;
+    int samplesBeforeAnyWrap(int readIndex) const;
+    void advanceEveryIndex(int samples, int& readIndex);
 };

@@ -1,5 +1,8 @@
 #include "MeltProcessor.h"
 
+#include "StereoLanes.h"
+
+#include <array>
 #include <cmath>
 
 namespace
@@ -7,6 +10,35 @@ namespace
 constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double maximumDelaySeconds = 0.05;
 constexpr double minimumDelaySamples = 0.5;
+
+// Both channels share the LFO, the delay and the write position, so a stereo
+// block runs left and right as the two lanes of each value. linesOf gives the
+// channels of the audio block or of the delay line.
+struct BothChannels
+{
+    using Lines = LinePair;
+    using State = DoublePair;
+
+    static Lines linesOf(juce::AudioBuffer<float>& buffer) { return { buffer.getWritePointer(0), buffer.getWritePointer(1) }; }
+    static State gather(double left, double right) { return State { left, right }; }
+
+    static void scatter(State state, double& left, double& right)
+    {
+        left = state[0];
+        right = state[1];
+    }
+};
+
+// A mono block touches neither the right line nor the right filter state.
+struct LeftChannelOnly
+{
+    using Lines = SingleLine;
+    using State = double;
+
+    static Lines linesOf(juce::AudioBuffer<float>& buffer) { return { buffer.getWritePointer(0) }; }
+    static State gather(double left, double) { return left; }
+    static void scatter(State state, double& left, double&) { left = state; }
+};
 } // namespace
 
 void MeltProcessor::prepare(double newSampleRate)
@@ -48,63 +80,97 @@ void MeltProcessor::process(juce::AudioBuffer<float>& buffer)
         return;
     }
 
-    const int numProcessed = juce::jmin(numChannels, 2);
-    double* const filterStates[2] = { &filterStateLeft, &filterStateRight };
+    if (numChannels >= 2)
+        processChannels<BothChannels>(buffer, k, phaseIncrement);
+    else
+        processChannels<LeftChannelOnly>(buffer, k, phaseIncrement);
+}
 
-    for (int i = 0; i < numSamples; ++i)
+template <typename Channels>
+void MeltProcessor::processChannels(juce::AudioBuffer<float>& buffer, double k, double phaseIncrement)
+{
+    const auto audio = Channels::linesOf(buffer);
+    const auto line = Channels::linesOf(delayBuffer);
+    auto state = Channels::gather(filterStateLeft, filterStateRight);
+    const int numSamples = buffer.getNumSamples();
+
+    // The sine is a library call, and around a call every vector register has
+    // to be saved and restored; so the delays of a batch of samples are found
+    // first, in a loop of their own, and the line loop runs free of calls.
+    std::array<double, sweepBatchLength> delays;
+
+    for (int start = 0; start < numSamples; start += sweepBatchLength)
     {
-        const double readPosition = writePosition - delayForCurrentPhase();
+        const int batchLength = juce::jmin(sweepBatchLength, numSamples - start);
+        sweepDelays(delays.data(), batchLength, phaseIncrement);
 
-        for (int channel = 0; channel < numProcessed; ++channel)
+        for (int n = 0; n < batchLength; ++n)
         {
-            float* line = delayBuffer.getWritePointer(channel);
-            float* samples = buffer.getWritePointer(channel);
-            double& state = *filterStates[channel];
+            const int i = start + n;
+            const ReadPoint at = readPointFor(writePosition - delays[static_cast<size_t>(n)]);
 
             // Writing before reading lets the shortest delay (half a sample)
             // blend in the sample that has just arrived.
-            line[writePosition] = samples[i];
-            const float x = readInterpolated(line, readPosition);
-            state = state + (static_cast<double>(x) - state) * k;
-            samples[i] = static_cast<float>(state);
-        }
+            line.write(writePosition, audio.read(i));
+            const auto s0 = line.read(at.index0);
+            const auto s1 = line.read(at.index1);
+            const auto x = narrow(widen(s0) + widen(s1 - s0) * at.fraction);
+            state = state + (widen(x) - state) * k;
+            audio.write(i, narrow(state));
 
-        advancePositionAndPhase(phaseIncrement);
+            writePosition = nextIndex(writePosition, delayBufferSize);
+        }
+    }
+
+    Channels::scatter(state, filterStateLeft, filterStateRight);
+}
+
+// The delay of each of the next samples, from the LFO phase before that
+// sample's increment, advancing the phase as it goes.
+void MeltProcessor::sweepDelays(double* delays, int count, double phaseIncrement)
+{
+    // Without depth the sine is multiplied by zero, and the centre plus zero
+    // is the centre exactly, so the sine need not be evaluated at all.
+    const bool swept = depthSamples != 0.0;
+
+    for (int n = 0; n < count; ++n)
+    {
+        const double swing = swept ? depthSamples * std::sin(twoPi * lfoPhase) : 0.0;
+        delays[n] = clampedDelay(baseDelaySamples + swing);
+        advancePhase(phaseIncrement);
     }
 }
 
 void MeltProcessor::advanceWithoutAudio(int numSamples, double phaseIncrement)
 {
     for (int i = 0; i < numSamples; ++i)
-        advancePositionAndPhase(phaseIncrement);
+    {
+        writePosition = nextIndex(writePosition, delayBufferSize);
+        advancePhase(phaseIncrement);
+    }
 }
 
-double MeltProcessor::delayForCurrentPhase() const
+double MeltProcessor::clampedDelay(double delay) const
 {
-    double delay = baseDelaySamples + depthSamples * std::sin(twoPi * lfoPhase);
-
     if (delay < minimumDelaySamples)
-        delay = minimumDelaySamples;
-    else if (delay > delayBufferSize - 2)
-        delay = delayBufferSize - 2;
-
+        return minimumDelaySamples;
+    if (delay > delayBufferSize - 2)
+        return delayBufferSize - 2;
     return delay;
 }
 
-float MeltProcessor::readInterpolated(const float* line, double readPosition) const
+MeltProcessor::ReadPoint MeltProcessor::readPointFor(double readPosition) const
 {
     const double p = readPosition < 0.0 ? readPosition + delayBufferSize : readPosition;
     const int j = static_cast<int>(p);
-    const double frac = p - j;
-    const float s0 = line[j % delayBufferSize];
-    const float s1 = line[(j + 1) % delayBufferSize];
-    const float difference = s1 - s0;
-    return static_cast<float>(static_cast<double>(s0) + static_cast<double>(difference) * frac);
+    // Adding the length to a read position a hair below zero can round to
+    // the length itself, which is index 0 again.
+    const int index0 = j < delayBufferSize ? j : j - delayBufferSize;
+    return { index0, nextIndex(index0, delayBufferSize), p - j };
 }
 
-void MeltProcessor::advancePositionAndPhase(double phaseIncrement)
+void MeltProcessor::advancePhase(double phaseIncrement)
 {
-    writePosition = (writePosition + 1) % delayBufferSize;
     lfoPhase = lfoPhase + phaseIncrement;
     if (lfoPhase >= 1.0)
         lfoPhase -= 1.0;

@@ -28,8 +28,22 @@ public:
     double filterStateRight = 0.0;
 
 private:
+    // Where the interpolated read of one sample lands in the line.
+    struct ReadPoint
+    {
+        int index0;
+        int index1;
+        double fraction;
+    };
+
+    static constexpr int sweepBatchLength = 64;
+
+    template <typename Channels>
+    void processChannels(juce::AudioBuffer<float>& buffer, double k, double phaseIncrement);
+
+    void sweepDelays(double* delays, int count, double phaseIncrement);
     void advanceWithoutAudio(int numSamples, double phaseIncrement);
-    double delayForCurrentPhase() const;
-    float readInterpolated(const float* line, double readPosition) const;
-    void advancePositionAndPhase(double phaseIncrement);
+    double clampedDelay(double delay) const;
+    ReadPoint readPointFor(double readPosition) const;
+    void advancePhase(double phaseIncrement);
 };

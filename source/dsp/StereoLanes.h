@@ -1,0 +1,44 @@
+#pragma once
+
+// Left and right side by side in the two lanes of one register. Where a stage
+// gives both channels the same indices and coefficients, one operation on a
+// pair does the work of two scalar ones; every lane rounds exactly as the
+// scalar operation would, so the samples come out the same bit for bit. The
+// pairs are the compiler's generic vector types: SSE or NEON registers where
+// the target has them, plain scalar code where it has not.
+using FloatPair = float __attribute__((vector_size(2 * sizeof(float))));
+using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+inline DoublePair widen(FloatPair value) { return __builtin_convertvector(value, DoublePair); }
+inline FloatPair narrow(DoublePair value) { return __builtin_convertvector(value, FloatPair); }
+
+// The scalar forms let one template serve a single channel as well.
+inline double widen(float value) { return value; }
+inline float narrow(double value) { return static_cast<float>(value); }
+
+// The left and right lines of one delay, always accessed at the same index.
+struct LinePair
+{
+    float* left;
+    float* right;
+
+    FloatPair read(int index) const { return FloatPair { left[index], right[index] }; }
+
+    void write(int index, FloatPair value) const
+    {
+        left[index] = value[0];
+        right[index] = value[1];
+    }
+};
+
+// A single channel's line with the same interface as LinePair.
+struct SingleLine
+{
+    float* samples;
+
+    float read(int index) const { return samples[index]; }
+    void write(int index, float value) const { samples[index] = value; }
+};
+
+// Circular lines step their index with a compare instead of a division.
+inline int nextIndex(int index, int lineLength) { return index + 1 < lineLength ? index + 1 : 0; }
