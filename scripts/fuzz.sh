@@ -11,18 +11,15 @@
 # $build_dir/findings/ (reproduce: <fuzzer binary> <input>).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${ZORLUP_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build_dir="${ZORLUP_ASAN_BUILD_DIR:-$root/build-asan}"
 
 seconds=60
 if [ "${1:-}" = "--long" ]; then
   seconds="${2:-3600}"
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZORLUP_BUILD_FUZZERS=ON -DZORLUP_BUILD_TESTS=OFF -DZORLUP_BUILD_TOOLS=OFF \
-  -DZORLUP_SANITIZERS=fuzzer-no-link,address,undefined
-cmake --build "$build_dir" -j"$(nproc)" --target StateFuzzer Vst3StateFuzzer
+bash "$root/scripts/configure-asan.sh" "$build_dir"
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build_dir" -j"$(nproc)" --target StateFuzzer Vst3StateFuzzer
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

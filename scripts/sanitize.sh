@@ -49,8 +49,9 @@ configure_and_build() {
 }
 
 run_asan() {
-  local dir="$root/build-asan"
-  configure_and_build "$dir" address,undefined all
+  local dir="${ZORLUP_ASAN_BUILD_DIR:-$root/build-asan}"
+  bash "$root/scripts/configure-asan.sh" "$dir"
+  ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" -j"$(nproc)"
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1" \
   LSAN_OPTIONS="suppressions=$suppressions_dir/lsan.supp" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
