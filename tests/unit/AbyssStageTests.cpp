@@ -10,20 +10,10 @@
 
 namespace
 {
+using harness::channelOf;
+using harness::silence;
+
 constexpr double twoPi = 6.283185307179586476925286766559;
-
-std::vector<float> channelOf(const juce::AudioBuffer<float>& buffer, int channel)
-{
-    const float* samples = buffer.getReadPointer(channel);
-    return { samples, samples + buffer.getNumSamples() };
-}
-
-juce::AudioBuffer<float> silence(int numChannels, int numSamples)
-{
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    buffer.clear();
-    return buffer;
-}
 
 int lengthFor(double sampleRate, double seconds) { return static_cast<int>(sampleRate * seconds) + 1; }
 

@@ -16,6 +16,9 @@
 
 namespace
 {
+using harness::channelOf;
+using harness::silence;
+
 constexpr double twoPi = 6.283185307179586476925286766559;
 
 struct Settings
@@ -46,19 +49,6 @@ std::vector<Settings> extremesAndPresets()
     for (const auto& p : factory.presets)
         all.push_back({ p.name.toRawUTF8(), p.melt, p.grime, p.abyss, p.mix, p.inputGain, p.outputGain });
     return all;
-}
-
-std::vector<float> channelOf(const juce::AudioBuffer<float>& buffer, int channel)
-{
-    const float* samples = buffer.getReadPointer(channel);
-    return { samples, samples + buffer.getNumSamples() };
-}
-
-juce::AudioBuffer<float> silence(int numChannels, int numSamples)
-{
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    buffer.clear();
-    return buffer;
 }
 
 // Nearest multiple of 1/65536, halves away from zero.

@@ -11,11 +11,7 @@
 
 namespace
 {
-std::vector<float> channelOf(const juce::AudioBuffer<float>& buffer, int channel)
-{
-    const float* samples = buffer.getReadPointer(channel);
-    return { samples, samples + buffer.getNumSamples() };
-}
+using harness::channelOf;
 
 // One channel of the Grime step from its formulas. Both channels run the same
 // schedule, so each channel gets its own copy of the model.

@@ -202,7 +202,23 @@ TEST_F(HostileState, EntityInjectingElementsIsIgnored)
                   "internal entity that injects an element");
 }
 
-// The Part's own unusable inputs are still refused, by the guard or after it.
+// Found by fuzzing: JUCE's number reader adds up an exponent's digits in an
+// int, so a "value" with a runaway exponent overflowed it during restore.
+TEST_F(HostileState, ValueWithARunawayExponentIsIgnored)
+{
+    for (const char* value : { "1e1234567890", "503333e3333333333333333333333.3", "1e+99999999999", "1&#101;99999999999" })
+        expectIgnored(frame(document("<PARAM id=\"melt\" value=\"" + std::string(value) + "\"/>")), value);
+}
+
+TEST_F(HostileState, LongButReadableExponentsAreClamped)
+{
+    restore(frame(document("<PARAM id=\"melt\" value=\"1e999999999\"/><PARAM id=\"mix\" value=\"5e-0000000000999999999\"/>")));
+    EXPECT_FLOAT_EQ(plain(ParameterIDs::melt), 100.0f);
+    EXPECT_FLOAT_EQ(plain(ParameterIDs::mix), 0.0f);
+}
+
+// The unusable blobs a restore has always ignored are still refused, by the
+// guard or by the reader after it.
 TEST_F(HostileState, FramesTheReaderWouldRejectAreIgnored)
 {
     const auto good = document(meltAt42);

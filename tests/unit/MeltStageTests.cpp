@@ -9,13 +9,10 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
+using harness::channelOf;
+using harness::silence;
 
-std::vector<float> channelOf(const juce::AudioBuffer<float>& buffer, int channel)
-{
-    const float* samples = buffer.getReadPointer(channel);
-    return { samples, samples + buffer.getNumSamples() };
-}
+constexpr double twoPi = 6.283185307179586476925286766559;
 
 // The stage written out from its formulas, with the circular delay line
 // replaced by the plain input history: a slot of the line that was written
@@ -84,13 +81,6 @@ juce::AudioBuffer<float> processInBlocks(MeltProcessor& melt, const juce::AudioB
         start += length;
     }
     return result;
-}
-
-juce::AudioBuffer<float> silence(int numChannels, int numSamples)
-{
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    buffer.clear();
-    return buffer;
 }
 
 MeltProcessor preparedMelt(double sampleRate)

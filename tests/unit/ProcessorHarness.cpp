@@ -49,4 +49,16 @@ juce::AudioBuffer<float> impulse(int numChannels, int numSamples, float height)
         buffer.setSample(channel, 0, height);
     return buffer;
 }
+juce::AudioBuffer<float> silence(int numChannels, int numSamples)
+{
+    juce::AudioBuffer<float> buffer(numChannels, numSamples);
+    buffer.clear();
+    return buffer;
+}
+
+std::vector<float> channelOf(const juce::AudioBuffer<float>& buffer, int channel)
+{
+    const float* samples = buffer.getReadPointer(channel);
+    return { samples, samples + buffer.getNumSamples() };
+}
 } // namespace harness

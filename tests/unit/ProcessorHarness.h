@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
+#include <vector>
 
 // A processor as a host would hold it: created, given a layout, prepared, and
 // then fed blocks.
@@ -23,4 +24,9 @@ void process(ZorlupFXAudioProcessor& processor, juce::AudioBuffer<float>& buffer
 juce::AudioBuffer<float> noise(int numChannels, int numSamples, float amplitude = 0.5f, juce::int64 seed = 1);
 
 juce::AudioBuffer<float> impulse(int numChannels, int numSamples, float height = 1.0f);
+
+juce::AudioBuffer<float> silence(int numChannels, int numSamples);
+
+// One channel's samples, for comparing whole runs with expected sequences.
+std::vector<float> channelOf(const juce::AudioBuffer<float>& buffer, int channel);
 } // namespace harness
