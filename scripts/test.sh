@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Every test on a fresh machine: install what is needed, build, then run the
-# unit, host and renderer tests (under a virtual display, for the editor), the
-# standalone check, and in one sanitized build the whole suite under ASan and
-# UBSan and a short run of each fuzzer. The ThreadSanitizer job is slower than
-# CI allows and runs on its own: bash scripts/sanitize.sh tsan
+# unit, host and renderer tests (under a virtual display, for the editor) and
+# the standalone check.
+#
+# The sanitized jobs compile JUCE again with their instrumentation, which on
+# two cores takes longer than this command may; they run on their own before
+# every submission:
+#   bash scripts/sanitize.sh     the suite under ASan+UBSan, the stress test under TSan
+#   bash scripts/fuzz.sh         each fuzzer for 60 s
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${ZORLUP_BUILD_DIR:-$root/build}"
@@ -13,5 +17,3 @@ bash "$root/scripts/build.sh"
 
 xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 300
 bash "$root/scripts/check-standalone.sh" "$build_dir"
-bash "$root/scripts/sanitize.sh" asan
-bash "$root/scripts/fuzz.sh"
