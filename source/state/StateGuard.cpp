@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace StateGuard
 {
@@ -107,6 +108,8 @@ bool isStrictUtf8(ByteRange text)
     return true;
 }
 
+bool isDecimalDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
 bool isXmlWhitespace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The ASCII characters JUCE's reader takes as part of a name. Other letters
@@ -144,10 +147,18 @@ bool areEqual(ByteRange a, ByteRange b)
 // state is turned into a value tree.
 constexpr const char* binaryPrefix = "base64:";
 
+// The attribute the parameter tree reads as a number.
+constexpr const char* numericValueName = "value";
+
 bool hasPrefix(ByteRange name, const char* prefix)
 {
     const auto length = std::strlen(prefix);
     return static_cast<std::size_t>(name.end - name.begin) >= length && std::memcmp(name.begin, prefix, length) == 0;
+}
+
+bool isNamed(ByteRange name, const char* expected)
+{
+    return hasPrefix(name, expected) && static_cast<std::size_t>(name.end - name.begin) == std::strlen(expected);
 }
 
 // The alphabet of JUCE's own base-64 variant.
@@ -163,7 +174,7 @@ bool isBinaryBlock(ByteRange value)
 {
     const auto* p = value.begin;
     std::uint64_t statedBytes = 0;
-    for (; p < value.end && *p >= '0' && *p <= '9'; ++p)
+    for (; p < value.end && isDecimalDigit(*p); ++p)
     {
         statedBytes = statedBytes * 10 + static_cast<std::uint64_t>(*p - '0');
         if (statedBytes > Limits::maxTextBytes)
@@ -180,6 +191,48 @@ bool isBinaryBlock(ByteRange value)
 
     return (statedBytes * 8 + 5) / 6 == static_cast<std::uint64_t>(value.end - characters);
 }
+
+// Follows, character by character, the exponents JUCE's number reader would
+// add up. It sums an exponent's digits in an int without a bound, so more than
+// nine significant digits overflow it; the parameter tree reads every "value"
+// with it.
+class ExponentDigits
+{
+public:
+    bool admits(std::uint32_t character)
+    {
+        if (character == 'e' || character == 'E')
+        {
+            state = State::signOrDigits;
+            significantDigits = 0;
+        }
+        else if (state == State::signOrDigits && (character == '+' || character == '-'))
+            state = State::digits;
+        else if (state != State::outside && character >= '0' && character <= '9')
+        {
+            state = State::digits;
+            if (character != '0' || significantDigits > 0)
+                ++significantDigits;
+        }
+        else
+            state = State::outside;
+
+        return significantDigits <= maxSignificantDigits;
+    }
+
+private:
+    static constexpr int maxSignificantDigits = 9;
+
+    enum class State
+    {
+        outside,
+        signOrDigits,
+        digits,
+    };
+
+    State state = State::outside;
+    int significantDigits = 0;
+};
 
 // Walks the markup of a text already known to be valid UTF-8. Multi-byte
 // characters never contain ASCII bytes, so a byte-wise walk sees all markup.
@@ -357,11 +410,14 @@ private:
         if (! scanQuotedValue())
             return false;
 
+        const ByteRange value { valueStart, pos - 1 };
+        if (isNamed(propertyName, numericValueName))
+            return MarkupScanner(value).holdsReadableNumber();
         if (! hasPrefix(propertyName, binaryPrefix))
             return true;
 
         propertyName.begin += std::strlen(binaryPrefix);
-        return propertyName.begin != propertyName.end && isBinaryBlock({ valueStart, pos - 1 });
+        return propertyName.begin != propertyName.end && isBinaryBlock(value);
     }
 
     bool scanQuotedValue()
@@ -415,33 +471,67 @@ private:
         return false;
     }
 
+    // Called on a whole attribute value; sees the text the way the number
+    // reader will, references decoded.
+    bool holdsReadableNumber()
+    {
+        ExponentDigits exponent;
+        while (pos < end)
+        {
+            std::uint32_t character = *pos;
+            if (*pos != '&')
+                ++pos;
+            else if (! scanReference(character))
+                return false;
+
+            if (! exponent.admits(character))
+                return false;
+        }
+        return true;
+    }
+
+    bool scanReference()
+    {
+        std::uint32_t ignored = 0;
+        return scanReference(ignored);
+    }
+
     // Only the five predefined entities and character references: anything
     // else would be looked up in a DOCTYPE, which is where expansion attacks
     // live.
-    bool scanReference()
+    bool scanReference(std::uint32_t& character)
     {
-        if (consume("&amp;") || consume("&lt;") || consume("&gt;") || consume("&quot;") || consume("&apos;"))
-            return true;
+        const std::pair<const char*, char> predefined[] = {
+            { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' },
+        };
+        for (const auto& [entity, standsFor] : predefined)
+            if (consume(entity))
+            {
+                character = static_cast<std::uint32_t>(standsFor);
+                return true;
+            }
+
         if (consume("&#x"))
-            return scanCharacterReference(16, maxHexDigits);
+            return scanCharacterReference(16, maxHexDigits, character);
         if (consume("&#"))
-            return scanCharacterReference(10, maxDecimalDigits);
+            return scanCharacterReference(10, maxDecimalDigits, character);
         return false;
     }
 
-    bool scanCharacterReference(int base, int maxDigits)
+    bool scanCharacterReference(int base, int maxDigits, std::uint32_t& character)
     {
         std::uint64_t codePoint = 0;
         int digits = 0;
 
         for (; pos < end && *pos != ';'; ++pos)
         {
-            const int digit = base == 16 ? hexDigitValue(*pos) : (*pos >= '0' && *pos <= '9' ? *pos - '0' : -1);
+            const int digit = base == 16 ? hexDigitValue(*pos) : (isDecimalDigit(*pos) ? *pos - '0' : -1);
             if (digit < 0 || ++digits > maxDigits)
                 return false;
             codePoint = codePoint * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         }
 
+        character = static_cast<std::uint32_t>(codePoint);
         return digits > 0 && consume(";") && isUnicodeScalarValue(codePoint);
     }
 

@@ -16,7 +16,9 @@ namespace StateGuard
 // and the cost of every later save, small.
 struct Limits
 {
-    // Bytes handed to the XML reader: what the length field covers of the blob.
+    // Bytes handed to the XML reader: what the length field covers of the
+    // blob. The reader grows an attribute value by a copy for every reference
+    // in it, so this also bounds that quadratic cost (a fraction of a second).
     static constexpr std::size_t maxTextBytes = 256 * 1024;
     // Element nesting, the document element counting as depth 1.
     static constexpr int maxDepth = 16;
@@ -37,8 +39,10 @@ struct Limits
 // - hold one complete document element, with only whitespace and comments
 //   around it, built from start, end and empty-element tags, quoted
 //   attributes, text, comments and CDATA sections;
-// - repeat no attribute on an element, and give every "base64:" attribute a
-//   well-formed binary block whose stated size matches its characters.
+// - repeat no attribute on an element, give every "base64:" attribute a
+//   well-formed binary block whose stated size matches its characters, and
+//   keep every "value" free of exponents with more than nine significant
+//   digits (the framework's number reader overflows on them).
 // Blobs without a usable frame are refused too.
 bool isSafeToParse(const void* blob, int sizeInBytes);
 

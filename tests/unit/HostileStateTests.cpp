@@ -455,6 +455,7 @@ TEST_F(HostileState, AcceptedOddStatesSaveInAFormThatLoadsAgain)
     const std::string odd[] = {
         document("<x a=\"&#1;&#13;&#xFFFE;\xEF\xBF\xBF tab\there\"/>" + meltAt42),
         document("<x base64:blob=\"3.Ehyz\" b=\"&lt;&gt;\"/>" + meltAt42),
+        document("<x value='\n\n\"A\x07&lt;\xC3\xA9 1e5'/>" + meltAt42),
         document(meltAt42, "pArAmEtErS"),
     };
 
