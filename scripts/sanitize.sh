@@ -55,7 +55,11 @@ run_asan() {
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1" \
   LSAN_OPTIONS="suppressions=$suppressions_dir/lsan.supp" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    xvfb-run -a ctest --test-dir "$dir" --output-on-failure --timeout 900
+    xvfb-run -a ctest --test-dir "$dir" --output-on-failure --timeout 900 --exclude-regex '^Lv2'
+  # The LV2 tests are left out here: the LV2 SDK that JUCE bundles (serd)
+  # calls its callbacks through a pointer of another function type, which
+  # UBSan reports from JUCE's LV2 hosting before our plug-in is reached, and
+  # clang cannot suppress that check at run time.
 }
 
 run_tsan() {
