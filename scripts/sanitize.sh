@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The sanitizer jobs, each in a build directory of its own:
-#   asan  the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
-#   tsan  the threaded stress tests of the built VST3 bundle under ThreadSanitizer
+# The sanitizer jobs:
+#   asan  the whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+#         in the clang build it shares with the fuzzers (scripts/configure-asan.sh)
+#   tsan  the threaded stress tests of the built bundles under ThreadSanitizer,
+#         in a build directory of its own
 #
 #   scripts/sanitize.sh            both
 #   scripts/sanitize.sh asan       one of them
 #
 # The editor tests need a display, so the tests run under xvfb-run. JUCE is
-# compiled from scratch with the sanitizer in each directory; on two cores
-# that takes most of each job's time.
+# compiled from scratch with each instrumentation; on two cores that takes
+# most of each job's time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs=("$@")
