@@ -5,6 +5,7 @@
 // block size with silence, full-scale noise, DC and bursts of NaN and infinity.
 // Nothing may crash, and the output must stay finite and bounded.
 
+#include "common/MessagePump.h"
 #include "host/PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -142,16 +138,6 @@ bool windowManagerAtomsExist()
         return true;
     }();
     return created;
-}
-
-// The test binary has no dispatch loop of its own; this is the hook JUCE's own
-// clients drive the Linux message queue with.
-void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // One audio thread and two control threads on one hosted instance, while the

@@ -2,13 +2,6 @@
 
 #include <thread>
 
-namespace juce
-{
-// JUCE's own plug-in clients drive the Linux message queue through this; the
-// test binary has no dispatch loop of its own.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace editortest
 {
 EditorChildren childrenOf(ZorlupFXAudioProcessorEditor& editor)
@@ -57,14 +50,6 @@ juce::MouseEvent mouseEventAt(juce::Component& target, juce::Point<float> positi
 juce::MouseEvent mouseEventAt(juce::Component& target, juce::Point<float> position)
 {
     return mouseEventAt(target, position, position);
-}
-
-void pumpMessages(int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(milliseconds);
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 ParameterRecorder::ParameterRecorder(juce::AudioProcessor& processor) : observed(processor)

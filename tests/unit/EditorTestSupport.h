@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MessagePump.h"
+
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
 
@@ -38,8 +40,7 @@ juce::MouseEvent mouseEventAt(juce::Component& target, juce::Point<float> positi
                               int numberOfClicks = 1);
 juce::MouseEvent mouseEventAt(juce::Component& target, juce::Point<float> position);
 
-// Delivers timer ticks and asynchronous updates, as the host's event loop would.
-void pumpMessages(int milliseconds);
+using ::pumpMessages;
 
 // Records what reaches the processor's parameters, as a host would see it.
 class ParameterRecorder : private juce::AudioProcessorParameter::Listener
