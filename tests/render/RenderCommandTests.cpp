@@ -89,8 +89,10 @@ class RenderCommand : public testing::Test
 protected:
     void SetUp() override
     {
+        // A name of its own: tests run in parallel processes, and two that
+        // picked the same free name would delete each other's files.
         folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("zorlup-render-test", "", false);
+                     .getChildFile("zorlup-render-test-" + juce::Uuid().toString());
         ASSERT_TRUE(folder.createDirectory());
         writeWav(file("mono.wav"), noise(1, 11025), 44100.0);
         writeWav(file("stereo.wav"), noise(2, 24000), 48000.0);
