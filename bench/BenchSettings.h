@@ -1,15 +1,12 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "presets/PresetManager.h"
 
 #include <vector>
 
-// One parameter setting the benchmarks run at, in plain 0..100 values.
-struct BenchSetting
-{
-    juce::String name;
-    float melt, grime, abyss, mix, inputGain, outputGain;
-};
+// One parameter setting the benchmarks run at: a name and six plain values,
+// the same record as a factory preset.
+using BenchSetting = ZorlupPreset;
 
 std::vector<BenchSetting> benchSettings();
 

@@ -1,7 +1,6 @@
 #include "BenchSettings.h"
 
 #include "PluginProcessor.h"
-#include "parameters/ParameterIDs.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -30,20 +29,6 @@ void reportNanosecondsPerFrame(benchmark::State& state, int blockSize)
                                                         | benchmark::Counter::kInvert);
 }
 
-void applySetting(ZorlupFXAudioProcessor& processor, const BenchSetting& setting)
-{
-    const std::pair<const char*, float> values[] = {
-        { ParameterIDs::melt, setting.melt },
-        { ParameterIDs::grime, setting.grime },
-        { ParameterIDs::abyss, setting.abyss },
-        { ParameterIDs::mix, setting.mix },
-        { ParameterIDs::inputGain, setting.inputGain },
-        { ParameterIDs::outputGain, setting.outputGain },
-    };
-    for (const auto& [id, value] : values)
-        processor.parameters.getParameter(id)->setValueNotifyingHost(value / 100.0f);
-}
-
 // The source block is copied into the working block every iteration so every
 // run sees the same audio; the copy is part of every benchmark, the peer's too.
 template <typename ProcessFunction>
@@ -68,7 +53,7 @@ void chain(benchmark::State& state, double sampleRate, int blockSize, BenchSetti
     auto processor = std::make_unique<ZorlupFXAudioProcessor>();
     processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
     processor->prepareToPlay(sampleRate, blockSize);
-    applySetting(*processor, setting);
+    Parameters::setAllNotifyingHost(processor->parameters, setting.values());
     juce::MidiBuffer midi;
 
     runBlocks(state, blockSize, [&](juce::AudioBuffer<float>& block) { processor->processBlock(block, midi); });
@@ -136,9 +121,11 @@ std::vector<BenchSetting> benchSettings()
         { "max", 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f },
     };
 
-    for (const auto& preset : PresetManager().presets)
-        settings.push_back({ preset.name.replaceCharacter(' ', '-'),
-                             preset.melt, preset.grime, preset.abyss, preset.mix, preset.inputGain, preset.outputGain });
+    for (auto preset : PresetManager().presets)
+    {
+        preset.name = preset.name.replaceCharacter(' ', '-');
+        settings.push_back(preset);
+    }
 
     return settings;
 }

@@ -4,7 +4,7 @@
 // the same state.
 
 #include "PluginProcessor.h"
-#include "parameters/ParameterIDs.h"
+#include "parameters/ParameterTable.h"
 #include "state/StateGuard.h"
 
 #include <juce_events/juce_events.h>
@@ -38,10 +38,9 @@ juce::MemoryBlock saveState(ZorlupFXAudioProcessor& processor)
 
 bool parametersAreFiniteAndInRange(ZorlupFXAudioProcessor& processor)
 {
-    for (const char* id : { ParameterIDs::melt, ParameterIDs::grime, ParameterIDs::abyss, ParameterIDs::mix,
-                            ParameterIDs::inputGain, ParameterIDs::outputGain })
+    for (const auto& definition : Parameters::table)
     {
-        const float value = processor.parameters.getRawParameterValue(id)->load();
+        const float value = processor.parameters.getRawParameterValue(definition.id)->load();
         if (! std::isfinite(value) || value < 0.0f || value > 100.0f)
             return false;
     }

@@ -2,6 +2,7 @@
 
 #include "dsp/AbyssProcessor.h"
 #include "dsp/MeltProcessor.h"
+#include "parameters/ParameterTable.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -49,26 +50,11 @@ public:
     std::atomic<float> outputRms { 0.0f };
 
 private:
-    struct RawParameters
-    {
-        std::atomic<float>* melt;
-        std::atomic<float>* grime;
-        std::atomic<float>* abyss;
-        std::atomic<float>* mix;
-        std::atomic<float>* inputGain;
-        std::atomic<float>* outputGain;
-    };
-
-    RawParameters findRawParameters();
     void setGrimeAmount(float grimeValue);
     void resetGrime();
-    class GrimeRenewal;
     void processGrime(juce::AudioBuffer<float>& buffer);
-    void renewEverySample(float* left, float* right, int numSamples, GrimeRenewal renew);
-    void holdBetweenRenewals(float* left, float* right, int numSamples, GrimeRenewal renew);
 
-    // Looked up once: processBlock must not search parameters by string.
-    RawParameters rawParameters;
+    Parameters::RawValues rawValues;
     // Sized in prepareToPlay so the dry copy never allocates on the audio thread.
     juce::AudioBuffer<float> dryBuffer;
 

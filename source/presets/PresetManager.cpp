@@ -14,3 +14,13 @@ PresetManager::PresetManager()
       }
 {
 }
+
+int PresetManager::clampIndex(int index) const
+{
+    return juce::jlimit(0, static_cast<int>(presets.size()) - 1, index);
+}
+
+void PresetManager::apply(int index, juce::AudioProcessorValueTreeState& parameters) const
+{
+    Parameters::setAllNotifyingHost(parameters, presets[static_cast<size_t>(clampIndex(index))].values());
+}

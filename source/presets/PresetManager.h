@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -14,6 +16,8 @@ struct ZorlupPreset
     float mix = 100.0f;
     float inputGain = 50.0f;
     float outputGain = 50.0f;
+
+    Parameters::Values values() const { return { melt, grime, abyss, mix, inputGain, outputGain }; }
 };
 
 // The fixed list of factory presets, offered to hosts as programs and shown in
@@ -22,6 +26,13 @@ class PresetManager
 {
 public:
     PresetManager();
+
+    // Hosts may ask for any index: out-of-range ones mean the nearest preset.
+    int clampIndex(int index) const;
+
+    // Writes the preset's six values into the parameters, announced to the
+    // host one after another.
+    void apply(int index, juce::AudioProcessorValueTreeState& parameters) const;
 
     std::vector<ZorlupPreset> presets;
 };

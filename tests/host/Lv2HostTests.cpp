@@ -1,6 +1,7 @@
 // The built LV2 bundle, loaded through JUCE's LV2 hosting, against the VST3
 // bundle of the same build: the same plug-in must come out of both.
 
+#include "common/ExpectedPlugin.h"
 #include "host/PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace
 {
-const juce::StringArray ownParameterNames { "Melt", "Grime", "Abyss", "Mix", "Input Gain", "Output Gain" };
+const juce::StringArray ownParameterNames = expected::parameterNames();
 
 juce::StringArray parameterNames(juce::AudioPluginInstance& instance)
 {

@@ -6,6 +6,7 @@
 // Nothing may crash, and the output must stay finite and bounded.
 
 #include "common/MessagePump.h"
+#include "common/ExpectedPlugin.h"
 #include "host/PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ constexpr float outputBound = 1000.0f;
 constexpr double sampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
 constexpr int blockSizes[] = { 1, 2, 3, 5, 16, 31, 64, 100, 128, 441, 512, 1000, 1024, 2048, 4096, 4410, 8192 };
 
-const char* const automatedParameters[] = { "Melt", "Grime", "Abyss", "Mix", "Input Gain", "Output Gain" };
+const juce::StringArray automatedParameters = expected::parameterNames();
 
 enum class Signal
 {
@@ -81,13 +82,13 @@ float peakOf(const juce::AudioBuffer<float>& buffer)
 
 void setAll(juce::AudioPluginInstance& instance, const std::function<float()>& plainValue)
 {
-    for (const char* name : automatedParameters)
+    for (const auto& name : automatedParameters)
         host::setPlain(instance, name, plainValue());
 }
 
 void setAllToDefaults(juce::AudioPluginInstance& instance)
 {
-    for (const char* name : automatedParameters)
+    for (const auto& name : automatedParameters)
     {
         auto* parameter = host::findParameter(instance, name);
         parameter->setValueNotifyingHost(parameter->getDefaultValue());

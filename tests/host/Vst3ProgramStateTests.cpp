@@ -1,5 +1,6 @@
 // Programs and saved state as a VST3 host meets them in the built bundle.
 
+#include "common/ExpectedPlugin.h"
 #include "host/PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +29,6 @@ float programValue(int index)
     return static_cast<float>(index) / static_cast<float>(numPrograms - 1);
 }
 
-// What a new instance's processor saves: magic, text length 260 as a
-// little-endian 32-bit number, the text, and the zero byte (the array's own
-// terminator).
-const char freshProcessorBlob[] =
-    "VC2!"
-    "\x04\x01\x00\x00"
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>"
-    "<PARAM id=\"abyss\" value=\"0.0\"/>"
-    "<PARAM id=\"grime\" value=\"0.0\"/>"
-    "<PARAM id=\"inputGain\" value=\"50.0\"/>"
-    "<PARAM id=\"melt\" value=\"0.0\"/>"
-    "<PARAM id=\"mix\" value=\"100.0\"/>"
-    "<PARAM id=\"outputGain\" value=\"50.0\"/>"
-    "</Parameters>";
-static_assert(sizeof(freshProcessorBlob) == 269);
-
-const juce::String sixParameterNames[] = { "Melt", "Grime", "Abyss", "Mix", "Input Gain", "Output Gain" };
-const char* const sixParameterIds[] = { "melt", "grime", "abyss", "mix", "inputGain", "outputGain" };
 
 juce::String fromVst(const Steinberg::Vst::String128 text)
 {
@@ -146,16 +129,16 @@ protected:
     void setSix(const float (&plainValues)[6])
     {
         for (size_t i = 0; i < 6; ++i)
-            host::setPlain(*instance, sixParameterNames[i], plainValues[i]);
+            host::setPlain(*instance, expected::parameters[i].name, plainValues[i]);
     }
 
     void expectSix(juce::AudioPluginInstance& hosted, const float (&plainValues)[6])
     {
         for (size_t i = 0; i < 6; ++i)
         {
-            auto* found = host::findParameter(hosted, sixParameterNames[i]);
-            ASSERT_NE(found, nullptr) << sixParameterNames[i];
-            EXPECT_NEAR(found->getValue(), plainValues[i] / 100.0f, 1.0e-6f) << sixParameterNames[i];
+            auto* found = host::findParameter(hosted, expected::parameters[i].name);
+            ASSERT_NE(found, nullptr) << expected::parameters[i].name;
+            EXPECT_NEAR(found->getValue(), plainValues[i] / 100.0f, 1.0e-6f) << expected::parameters[i].name;
         }
     }
 
@@ -170,10 +153,10 @@ protected:
 
         for (size_t i = 0; i < 6; ++i)
         {
-            auto* element = xml->getChildByAttribute("id", sixParameterIds[i]);
-            ASSERT_NE(element, nullptr) << sixParameterIds[i];
+            auto* element = xml->getChildByAttribute("id", expected::parameters[i].id);
+            ASSERT_NE(element, nullptr) << expected::parameters[i].id;
             EXPECT_FLOAT_EQ(static_cast<float>(element->getDoubleAttribute("value", -1.0)), plainValues[i])
-                << sixParameterIds[i];
+                << expected::parameters[i].id;
         }
     }
 
@@ -291,7 +274,7 @@ TEST_F(Vst3ProgramsAndState, StoredStateIsTheProcessorBlobThenJucesTrailer)
 
     const auto split = splitAtTrailer(state);
     ASSERT_TRUE(split.has_value()) << "trailer framing is off";
-    EXPECT_EQ(asString(split->processorBlob), std::string(freshProcessorBlob, sizeof(freshProcessorBlob)));
+    EXPECT_EQ(asString(split->processorBlob), std::string(expected::freshStateBlob, expected::freshStateBlobSize));
     EXPECT_TRUE(split->privateData.hasType("JUCEPrivateData"));
     EXPECT_EQ(split->privateData.getNumProperties(), 1);
     EXPECT_FALSE(static_cast<bool>(split->privateData.getProperty("Bypass", true)));

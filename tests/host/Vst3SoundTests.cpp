@@ -1,6 +1,8 @@
 // The sound as a host hears it from the built VST3: every character knob does
 // something, and nothing the host may do to the block shape breaks the output.
 
+#include "common/AudioChecks.h"
+#include "common/ExpectedPlugin.h"
 #include "host/PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,14 +58,7 @@ double differenceEnergy(const juce::AudioBuffer<float>& a, const juce::AudioBuff
     return energy / (a.getNumChannels() * a.getNumSamples());
 }
 
-bool allFinite(const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite(buffer.getSample(channel, i)))
-                return false;
-    return true;
-}
+using audioChecks::allFinite;
 } // namespace
 
 TEST(Vst3Sound, EachCharacterKnobAudiblyChangesTheOutput)
@@ -87,7 +82,7 @@ TEST(Vst3Sound, StaysFiniteAcrossRatesAndBlockSizesWhileAutomated)
     auto instance = host::loadVst3();
     ASSERT_NE(instance, nullptr);
     juce::Random random(7);
-    const char* knobs[] = { "Melt", "Grime", "Abyss", "Mix", "Input Gain", "Output Gain" };
+    const auto knobs = expected::parameterNames();
 
     for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
     {

@@ -4,7 +4,7 @@
 
 #include "PluginProcessor.h"
 #include "common/AllocationCounter.h"
-#include "parameters/ParameterIDs.h"
+#include "common/AudioChecks.h"
 #include "unit/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +29,7 @@ struct Settings
 
 void apply(ZorlupFXAudioProcessor& processor, const Settings& s)
 {
-    harness::setPlain(processor, ParameterIDs::melt, s.melt);
-    harness::setPlain(processor, ParameterIDs::grime, s.grime);
-    harness::setPlain(processor, ParameterIDs::abyss, s.abyss);
-    harness::setPlain(processor, ParameterIDs::mix, s.mix);
-    harness::setPlain(processor, ParameterIDs::inputGain, s.inputGain);
-    harness::setPlain(processor, ParameterIDs::outputGain, s.outputGain);
+    harness::setAll(processor, { s.melt, s.grime, s.abyss, s.mix, s.inputGain, s.outputGain });
 }
 
 const Settings allZero { "all 0", 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
@@ -54,14 +49,7 @@ std::vector<Settings> extremesAndPresets()
 // Nearest multiple of 1/65536, halves away from zero.
 float onSixteenBitGrid(float x) { return static_cast<float>(std::round(static_cast<double>(x) * 65536.0) / 65536.0); }
 
-bool allFinite(const juce::AudioBuffer<float>& buffer)
-{
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite(buffer.getSample(channel, i)))
-                return false;
-    return true;
-}
+using audioChecks::allFinite;
 
 //==============================================================================
 TEST(ChainAtDefaults, ImpulseComesBackDelayedLowpassedAndOnTheSixteenBitGrid)

@@ -13,8 +13,9 @@ namespace
 {
 using harness::channelOf;
 
-// One channel of the Grime step from its formulas. Both channels run the same
-// schedule, so each channel gets its own copy of the model.
+// One channel of the Grime step from its formulas, written apart from the
+// stage's own code so that the two cannot share a slip. Both channels run the
+// same schedule, so each channel gets its own copy of the model.
 struct GrimeModel
 {
     double counter = 0.0;

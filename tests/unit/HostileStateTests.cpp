@@ -6,6 +6,7 @@
 #include "ProcessorHarness.h"
 #include "parameters/ParameterIDs.h"
 #include "state/StateGuard.h"
+#include "common/StateText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,22 +20,8 @@ namespace
 {
 using Limits = StateGuard::Limits;
 
-constexpr const char* declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-
-// Frames XML text the way the processor saves it: magic, length, text, zero.
-juce::MemoryBlock frame(const std::string& text, std::uint32_t lengthField)
-{
-    juce::MemoryBlock blob;
-    juce::MemoryOutputStream out(blob, false);
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(lengthField));
-    out.write(text.data(), text.size());
-    out.writeByte(0);
-    out.flush();
-    return blob;
-}
-
-juce::MemoryBlock frame(const std::string& text) { return frame(text, static_cast<std::uint32_t>(text.size())); }
+using stateText::declaration;
+using stateText::frame;
 
 bool guardAccepts(const std::string& text)
 {
@@ -95,14 +82,7 @@ protected:
     void startAfresh()
     {
         processor = std::make_unique<ZorlupFXAudioProcessor>();
-        const std::array<std::pair<const char*, float>, 6> values { { { ParameterIDs::melt, 12.3f },
-                                                                      { ParameterIDs::grime, 45.6f },
-                                                                      { ParameterIDs::abyss, 78.9f },
-                                                                      { ParameterIDs::mix, 40.0f },
-                                                                      { ParameterIDs::inputGain, 61.0f },
-                                                                      { ParameterIDs::outputGain, 33.3f } } };
-        for (const auto& [id, value] : values)
-            harness::setPlain(*processor, id, value);
+        harness::setAll(*processor, { 12.3f, 45.6f, 78.9f, 40.0f, 61.0f, 33.3f });
     }
 
     juce::MemoryBlock save()

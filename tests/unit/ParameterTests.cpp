@@ -1,27 +1,14 @@
 // The six parameters as hosts, presets and knobs see them.
 
 #include "PluginProcessor.h"
+#include "common/ExpectedPlugin.h"
 #include "unit/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct ExpectedParameter
-{
-    const char* id;
-    const char* name;
-    float defaultValue;
-};
-
-const ExpectedParameter expectedParameters[] = {
-    { "melt", "Melt", 0.0f },
-    { "grime", "Grime", 0.0f },
-    { "abyss", "Abyss", 0.0f },
-    { "mix", "Mix", 100.0f },
-    { "inputGain", "Input Gain", 50.0f },
-    { "outputGain", "Output Gain", 50.0f },
-};
+const auto& expectedParameters = expected::parameters;
 
 juce::RangedAudioParameter& parameter(ZorlupFXAudioProcessor& processor, const char* id)
 {
@@ -39,7 +26,7 @@ TEST(Parameters, AreTheSixInHostOrderWithTheirNamesAndDefaults)
 
     for (int index = 0; index < 6; ++index)
     {
-        const auto& want = expectedParameters[index];
+        const auto& want = expectedParameters[static_cast<size_t>(index)];
         auto* ranged = dynamic_cast<juce::AudioParameterFloat*>(hostOrder[index]);
         ASSERT_NE(ranged, nullptr);
         EXPECT_EQ(ranged->getParameterID(), want.id);

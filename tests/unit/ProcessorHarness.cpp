@@ -20,6 +20,11 @@ void setPlain(ZorlupFXAudioProcessor& processor, const char* id, float plainValu
     processor.parameters.getParameter(id)->setValueNotifyingHost(plainValue / 100.0f);
 }
 
+void setAll(ZorlupFXAudioProcessor& processor, const Parameters::Values& values)
+{
+    Parameters::setAllNotifyingHost(processor.parameters, values);
+}
+
 float getPlain(ZorlupFXAudioProcessor& processor, const char* id)
 {
     return processor.parameters.getRawParameterValue(id)->load();

@@ -18,6 +18,9 @@ std::unique_ptr<ZorlupFXAudioProcessor> makePrepared(double sampleRate, int bloc
 void setPlain(ZorlupFXAudioProcessor& processor, const char* id, float plainValue);
 float getPlain(ZorlupFXAudioProcessor& processor, const char* id);
 
+// All six at once, in the host's order, each the way setPlain sets it.
+void setAll(ZorlupFXAudioProcessor& processor, const Parameters::Values& values);
+
 void process(ZorlupFXAudioProcessor& processor, juce::AudioBuffer<float>& buffer);
 
 // Deterministic white noise in [-amplitude, amplitude).

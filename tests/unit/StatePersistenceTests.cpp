@@ -3,6 +3,8 @@
 
 #include "PluginProcessor.h"
 #include "parameters/ParameterIDs.h"
+#include "common/ExpectedPlugin.h"
+#include "common/StateText.h"
 #include "unit/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -14,51 +16,10 @@
 
 namespace
 {
-// What a new instance saves: the magic "VC2!", the text length 260 as a
-// little-endian 32-bit number, the text, and the zero byte, which here is the
-// array's own terminator.
-const char freshStateBytes[] =
-    "VC2!"
-    "\x04\x01\x00\x00"
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters>"
-    "<PARAM id=\"abyss\" value=\"0.0\"/>"
-    "<PARAM id=\"grime\" value=\"0.0\"/>"
-    "<PARAM id=\"inputGain\" value=\"50.0\"/>"
-    "<PARAM id=\"melt\" value=\"0.0\"/>"
-    "<PARAM id=\"mix\" value=\"100.0\"/>"
-    "<PARAM id=\"outputGain\" value=\"50.0\"/>"
-    "</Parameters>";
-static_assert(sizeof(freshStateBytes) == 269);
-
-const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
-
-std::string parametersDocument(const std::string& children, const std::string& rootTag = "Parameters")
-{
-    return declaration + "<" + rootTag + ">" + children + "</" + rootTag + ">";
-}
-
-std::string param(const std::string& id, const std::string& value)
-{
-    return "<PARAM id=\"" + id + "\" value=\"" + value + "\"/>";
-}
-
-// Frames a text the way the processor frames its state: magic, little-endian
-// length, the text, a zero byte. The length and magic can be falsified to
-// build damaged blobs.
-juce::MemoryBlock frame(const std::string& text,
-                        std::optional<juce::uint32> lengthField = std::nullopt,
-                        const char* magic = "VC2!")
-{
-    const auto length = lengthField.value_or(static_cast<juce::uint32>(text.size()));
-
-    juce::MemoryOutputStream out;
-    out.write(magic, 4);
-    for (juce::uint32 shift = 0; shift < 32; shift += 8)
-        out.writeByte(static_cast<char>((length >> shift) & 0xffu));
-    out.write(text.data(), text.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
+using stateText::declaration;
+using stateText::frame;
+using stateText::param;
+using stateText::parametersDocument;
 
 juce::MemoryBlock firstBytes(const juce::MemoryBlock& blob, size_t count)
 {
@@ -70,10 +31,7 @@ std::string asString(const juce::MemoryBlock& blob)
     return { static_cast<const char*>(blob.getData()), blob.getSize() };
 }
 
-struct PlainValues
-{
-    float melt, grime, abyss, mix, inputGain, outputGain;
-};
+using PlainValues = Parameters::Values;
 
 // Every value off its default and off the 0.1 grid's whole numbers, so a
 // restore that misses one or rounds it shows.
@@ -114,15 +72,7 @@ protected:
 
     void restoreDocument(const std::string& text) { restore(frame(text)); }
 
-    void set(const PlainValues& values)
-    {
-        harness::setPlain(processor, ParameterIDs::melt, values.melt);
-        harness::setPlain(processor, ParameterIDs::grime, values.grime);
-        harness::setPlain(processor, ParameterIDs::abyss, values.abyss);
-        harness::setPlain(processor, ParameterIDs::mix, values.mix);
-        harness::setPlain(processor, ParameterIDs::inputGain, values.inputGain);
-        harness::setPlain(processor, ParameterIDs::outputGain, values.outputGain);
-    }
+    void set(const PlainValues& values) { harness::setAll(processor, values); }
 
     void expectHolds(const PlainValues& values)
     {
@@ -155,10 +105,10 @@ private:
 
 TEST_F(StatePersistence, NewInstanceSavesTheExactBlob)
 {
-    const std::string expected(freshStateBytes, sizeof(freshStateBytes));
+    const std::string fresh(expected::freshStateBlob, expected::freshStateBlobSize);
 
-    EXPECT_EQ(asString(save()), expected);
-    EXPECT_EQ(asString(save()), expected) << "saving must not disturb the next save";
+    EXPECT_EQ(asString(save()), fresh);
+    EXPECT_EQ(asString(save()), fresh) << "saving must not disturb the next save";
 }
 
 TEST_F(StatePersistence, RestoringASaveBringsAllSixBackAndTellsTheHost)
@@ -350,7 +300,7 @@ TEST_F(StatePersistence, RestoringLeavesTheCurrentProgramAlone)
 {
     processor.setCurrentProgram(6);
 
-    restore({ freshStateBytes, sizeof(freshStateBytes) });
+    restore({ expected::freshStateBlob, expected::freshStateBlobSize });
 
     EXPECT_EQ(processor.getCurrentProgram(), 6);
     expectHolds({ 0.0f, 0.0f, 0.0f, 100.0f, 50.0f, 50.0f });

@@ -1,6 +1,6 @@
 #include "ParameterTable.h"
 
-#include "parameters/ParameterIDs.h"
+#include "parameters/ParameterTable.h"
 
 namespace render
 {
@@ -14,8 +14,12 @@ juce::String hostParameterNumber(const juce::String& id)
 
 const juce::StringArray& parameterIds()
 {
-    static const juce::StringArray ids { ParameterIDs::melt,      ParameterIDs::grime,     ParameterIDs::abyss,
-                                         ParameterIDs::mix,       ParameterIDs::inputGain, ParameterIDs::outputGain };
+    static const juce::StringArray ids = [] {
+        juce::StringArray list;
+        for (const auto& definition : Parameters::table)
+            list.add(definition.id);
+        return list;
+    }();
     return ids;
 }
 

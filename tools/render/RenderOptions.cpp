@@ -1,46 +1,15 @@
 #include "RenderOptions.h"
 
 #include "ParameterTable.h"
-
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "common/NumberArguments.h"
 
 namespace render
 {
 namespace
 {
-// Strict: the whole text must be one finite number, so "12abc" or "" is
-// rejected rather than read as 12 or 0.
-std::optional<double> parseNumber(const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || trimmed != text)
-        return std::nullopt;
-
-    const char* begin = text.toRawUTF8();
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(begin, &end);
-    if (errno != 0 || end == begin || *end != '\0' || ! std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> parseWholeNumber(const juce::String& text, int minimum, int maximum)
-{
-    if (text.isEmpty() || ! text.containsOnly("0123456789") || text.length() > 9)
-        return std::nullopt;
-    const auto value = text.getIntValue();
-    if (value < minimum || value > maximum)
-        return std::nullopt;
-    return value;
-}
-
-juce::File resolvePath(const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
-}
+using toolArguments::parseNumber;
+using toolArguments::parseWholeNumber;
+using toolArguments::resolvePath;
 
 class ArgumentParser
 {

@@ -1,10 +1,9 @@
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "common/NumberArguments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -32,29 +31,11 @@ struct Options
     float animationTime = 0.0f;
 };
 
-std::optional<double> parseNumber(const juce::String& text)
-{
-    const auto* begin = text.toRawUTF8();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (text.isEmpty() || *end != '\0' || ! std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<float> parseFloat(const juce::String& text)
 {
-    if (const auto value = parseNumber(text))
+    if (const auto value = toolArguments::parseNumber(text))
         return static_cast<float>(*value);
     return std::nullopt;
-}
-
-std::optional<int> parsePresetIndex(const juce::String& text, int numPresets)
-{
-    const auto value = parseNumber(text);
-    if (! value || *value != std::floor(*value) || *value < 0.0 || *value >= numPresets)
-        return std::nullopt;
-    return static_cast<int>(*value);
 }
 
 bool fail(const juce::String& message)
@@ -90,11 +71,11 @@ bool parseArguments(const juce::StringArray& arguments, ZorlupFXAudioProcessor& 
         const auto& value = arguments[i + 1];
         if (flag == "--output")
         {
-            options.output = juce::File::getCurrentWorkingDirectory().getChildFile(value);
+            options.output = toolArguments::resolvePath(value);
         }
         else if (flag == "--preset")
         {
-            options.preset = parsePresetIndex(value, processor.getNumPrograms());
+            options.preset = toolArguments::parseWholeNumber(value, 0, processor.getNumPrograms() - 1);
             if (! options.preset)
                 return fail("--preset needs a preset number from 0 to " + juce::String(processor.getNumPrograms() - 1));
         }
