@@ -19,7 +19,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout ZorlupFXAudioProcessor::crea
     return Parameters::createLayout();
 }
 
-const juce::String ZorlupFXAudioProcessor::getName() const { return "Zorlup FX"; }
+const juce::String ZorlupFXAudioProcessor::getName() const { return JucePlugin_Name; }
 double ZorlupFXAudioProcessor::getTailLengthSeconds() const { return 2.0; }
 bool ZorlupFXAudioProcessor::acceptsMidi() const { return false; }
 bool ZorlupFXAudioProcessor::producesMidi() const { return false; }
