@@ -139,9 +139,9 @@ const void* Instance::getHostExtension(const clap_host*, const char* id)
 {
     static const clap_host_timer_support timerSupport {
         [](const clap_host* self, std::uint32_t, clap_id* timerId) {
-            auto& timers = instanceOf(self).hostRequests.timers;
-            *timerId = static_cast<clap_id>(timers.size() + 1);
-            timers.push_back(*timerId);
+            auto& requests = instanceOf(self).hostRequests;
+            *timerId = requests.nextTimerId++;
+            requests.timers.push_back(*timerId);
             return true;
         },
         [](const clap_host* self, clap_id timerId) {
@@ -155,12 +155,8 @@ const void* Instance::getHostExtension(const clap_host*, const char* id)
     };
     static const clap_host_gui gui {
         [](const clap_host*) {},
-        [](const clap_host* self, std::uint32_t width, std::uint32_t height) {
-            auto& requests = instanceOf(self).hostRequests;
-            requests.resizeWidth = width;
-            requests.resizeHeight = height;
-            return true;
-        },
+        // The test's window is larger than the editor, so any size it asks for fits.
+        [](const clap_host*, std::uint32_t, std::uint32_t) { return true; },
         [](const clap_host*) { return true; },
         [](const clap_host*) { return true; },
         [](const clap_host*, bool) {},

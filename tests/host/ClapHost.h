@@ -43,8 +43,7 @@ struct ParameterEvent
 struct HostRequests
 {
     std::vector<clap_id> timers;
-    std::uint32_t resizeWidth = 0;
-    std::uint32_t resizeHeight = 0;
+    clap_id nextTimerId = 1;
     int callbacks = 0;
 };
 

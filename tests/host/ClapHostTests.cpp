@@ -68,11 +68,11 @@ std::unique_ptr<clap_hosting::Instance> createClap()
     return instance;
 }
 
-std::vector<clap_hosting::ParameterEvent> eventsFor(const PlainValues& plainValues, std::uint32_t time = 0)
+std::vector<clap_hosting::ParameterEvent> eventsFor(const PlainValues& plainValues)
 {
     std::vector<clap_hosting::ParameterEvent> events;
     for (size_t i = 0; i < numOwnParameters; ++i)
-        events.push_back({ time, clapIdOf(ownParameters[i].id), static_cast<double>(plainValues[i] / 100.0f) });
+        events.push_back({ 0, clapIdOf(ownParameters[i].id), static_cast<double>(plainValues[i] / 100.0f) });
     return events;
 }
 
@@ -175,7 +175,7 @@ TEST(ClapBundle, FactoryOffersOneEffectWithItsDescriptor)
                                               CLAP_PLUGIN_FEATURE_REVERB,       CLAP_PLUGIN_FEATURE_DELAY };
     EXPECT_EQ(features, expected);
 
-    EXPECT_EQ(factory->create_plugin(factory, nullptr, "com.zorlup.something-else"), nullptr);
+    EXPECT_FALSE(clap_hosting::Instance(builtModule(), "com.zorlup.something-else").isValid());
 }
 
 TEST_F(ClapHost, ListsTheSixParametersOfTheVst3InItsOrder)
