@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main job on a fresh machine: install what is needed, build, install the
-# plug-in bundles for the current user and render the demo through every preset.
+# VST3, LV2 and CLAP plug-ins for the current user and render the demo through
+# every preset.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${ZORLUP_BUILD_DIR:-$root/build}"
@@ -19,5 +20,6 @@ install_bundle() {
 }
 install_bundle "$artefacts/VST3/Zorlup FX.vst3" "$HOME/.vst3"
 install_bundle "$artefacts/LV2/Zorlup FX.lv2" "$HOME/.lv2"
+install_bundle "$artefacts/CLAP/Zorlup FX.clap" "$HOME/.clap"
 
 bash "$root/scripts/render-demos.sh" "$renders_dir"

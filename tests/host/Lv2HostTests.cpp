@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
 const juce::StringArray ownParameterNames = expected::parameterNames();
@@ -32,42 +30,6 @@ juce::StringArray programNames(juce::AudioPluginInstance& instance)
     for (int index = 0; index < instance.getNumPrograms(); ++index)
         names.add(instance.getProgramName(index));
     return names;
-}
-
-juce::AudioBuffer<float> noise(int numChannels, int numSamples)
-{
-    juce::Random random(77);
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample(channel, i, 0.8f * (random.nextFloat() * 2.0f - 1.0f));
-    return buffer;
-}
-
-// Runs the same noise through the instance in blocks, as a host would, and
-// returns everything it gave back.
-juce::AudioBuffer<float> render(juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
-                                int blockSize)
-{
-    auto output = input;
-    for (int start = 0; start < output.getNumSamples(); start += blockSize)
-    {
-        const int length = std::min(blockSize, output.getNumSamples() - start);
-        juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
-        host::process(instance, block);
-    }
-    return output;
-}
-
-::testing::AssertionResult sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            if (std::memcmp(a.getReadPointer(channel, i), b.getReadPointer(channel, i), sizeof(float)) != 0)
-                return ::testing::AssertionFailure() << "first difference at channel " << channel << " sample " << i
-                                                     << ": " << a.getSample(channel, i) << " vs "
-                                                     << b.getSample(channel, i);
-    return ::testing::AssertionSuccess();
 }
 
 class Lv2Host : public testing::Test
@@ -150,7 +112,7 @@ TEST_F(Lv2Host, SoundsBitIdenticalToTheVst3)
         { "every stage at work", { { "Melt", 50.0f }, { "Grime", 95.0f }, { "Abyss", 60.0f }, { "Mix", 90.0f } } },
         { "gains", { { "Mix", 40.0f }, { "Input Gain", 80.0f }, { "Output Gain", 30.0f }, { "Melt", 20.0f } } },
     };
-    const auto input = noise(2, 48000);
+    const auto input = host::noise(2, 48000);
 
     for (const auto& setting : settings)
     {
@@ -162,9 +124,9 @@ TEST_F(Lv2Host, SoundsBitIdenticalToTheVst3)
             host::prepare(*instance, sampleRate, blockSize);
         }
 
-        const auto fromLv2 = render(*lv2, input, blockSize);
-        const auto fromVst3 = render(*vst3, input, blockSize);
-        EXPECT_TRUE(sameSamples(fromLv2, fromVst3)) << setting.what;
+        const auto fromLv2 = host::render(*lv2, input, blockSize);
+        const auto fromVst3 = host::render(*vst3, input, blockSize);
+        EXPECT_TRUE(host::sameSamples(fromLv2, fromVst3)) << setting.what;
         EXPECT_GT(fromLv2.getRMSLevel(0, 0, fromLv2.getNumSamples()), 0.01f) << setting.what;
     }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -147,5 +149,40 @@ void process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buff
 {
     juce::MidiBuffer midi;
     instance.processBlock(buffer, midi);
+}
+
+juce::AudioBuffer<float> noise(int numChannels, int numSamples)
+{
+    juce::Random random(77);
+    juce::AudioBuffer<float> buffer(numChannels, numSamples);
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample(channel, i, 0.8f * (random.nextFloat() * 2.0f - 1.0f));
+    return buffer;
+}
+
+juce::AudioBuffer<float> render(juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int blockSize)
+{
+    auto output = input;
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const int length = std::min(blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        process(instance, block);
+    }
+    return output;
+}
+
+::testing::AssertionResult sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return ::testing::AssertionFailure() << "shapes differ";
+    for (int channel = 0; channel < a.getNumChannels(); ++channel)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            if (std::memcmp(a.getReadPointer(channel, i), b.getReadPointer(channel, i), sizeof(float)) != 0)
+                return ::testing::AssertionFailure() << "first difference at channel " << channel << " sample " << i
+                                                     << ": " << a.getSample(channel, i) << " vs "
+                                                     << b.getSample(channel, i);
+    return ::testing::AssertionSuccess();
 }
 } // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -26,4 +27,14 @@ void setPlain(juce::AudioPluginInstance& instance, const juce::String& name, flo
 // Prepares the instance for the given layout and processes one block in place.
 void prepare(juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numChannels = 2);
 void process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer);
+
+// The same noise for every format: full scale 0.8, one seed.
+juce::AudioBuffer<float> noise(int numChannels, int numSamples);
+
+// Runs the input through the instance in blocks, as a host would, and
+// returns everything it gave back.
+juce::AudioBuffer<float> render(juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input, int blockSize);
+
+// Bit for bit, naming the first sample that differs.
+::testing::AssertionResult sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
 } // namespace host

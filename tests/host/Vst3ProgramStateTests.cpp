@@ -2,6 +2,7 @@
 
 #include "common/ExpectedPlugin.h"
 #include "host/PluginHostFixture.h"
+#include "host/Vst3State.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,15 @@
 #pragma GCC diagnostic pop
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace
 {
+using host::asString;
+using host::componentState;
+using host::restoreComponentState;
+using host::splitAtTrailer;
+
 const char* const programNames[] = {
     "Clean", "Dark Tape", "Broken Radio", "Cosmic Void", "VHS Memories", "Demon Core", "Ghost Freq", "Midnight Haze",
 };
@@ -33,65 +38,6 @@ float programValue(int index)
 juce::String fromVst(const Steinberg::Vst::String128 text)
 {
     return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(text)));
-}
-
-std::string asString(const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*>(block.getData()), block.getSize() };
-}
-
-// JUCE's hosting stores a VST3 plug-in's state as XML that carries, in base64,
-// what the component itself wrote: that part is what every VST3 host keeps.
-juce::MemoryBlock componentState(juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation(hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
-    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
-
-    juce::MemoryBlock bytes;
-    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()))
-        ADD_FAILURE() << "no component state in the host's state";
-    return bytes;
-}
-
-// Hands the component the given bytes as its state, the way the host restores
-// a project.
-void restoreComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
-{
-    juce::XmlElement hostState("VST3PluginState");
-    hostState.createNewChildElement("IComponent")->addTextElement(bytes.toBase64Encoding());
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary(hostState, blob);
-    instance.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
-}
-
-// The component state split at the trailer that JUCE's VST3 client appends:
-// a zero int64, a value tree, the tree's size as int64, "JUCEPrivateData".
-struct SplitState
-{
-    juce::MemoryBlock processorBlob;
-    juce::ValueTree privateData;
-};
-
-std::optional<SplitState> splitAtTrailer(const juce::MemoryBlock& state)
-{
-    const std::string marker = "JUCEPrivateData";
-    const auto size = state.getSize();
-    const auto* bytes = static_cast<const char*>(state.getData());
-    if (size < marker.size() + 16 || std::string(bytes + size - marker.size(), marker.size()) != marker)
-        return std::nullopt;
-
-    const auto treeSize = juce::ByteOrder::littleEndianInt64(bytes + size - marker.size() - 8);
-    if (treeSize > size - marker.size() - 16)
-        return std::nullopt;
-
-    const auto treeStart = size - marker.size() - 8 - static_cast<size_t>(treeSize);
-    if (juce::ByteOrder::littleEndianInt64(bytes + treeStart - 8) != 0)
-        return std::nullopt;
-
-    return SplitState { { bytes, treeStart - 8 },
-                        juce::ValueTree::readFromData(bytes + treeStart, static_cast<size_t>(treeSize)) };
 }
 
 // The hosting instance hides the VST3 interfaces; the extensions visitor is

@@ -4,9 +4,9 @@
 
 #include "PluginProcessor.h"
 #include "ProcessorHarness.h"
+#include "common/HostileStates.h"
 #include "parameters/ParameterIDs.h"
 #include "state/StateGuard.h"
-#include "common/StateText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,14 @@
 namespace
 {
 using Limits = StateGuard::Limits;
-
-using stateText::declaration;
-using stateText::frame;
+using hostile_states::declaration;
+using hostile_states::document;
+using hostile_states::documentWithAttributesOnOneElement;
+using hostile_states::frame;
+using hostile_states::meltAt42;
+using hostile_states::nestedDocument;
+using hostile_states::repeated;
+using hostile_states::rootElement;
 
 bool guardAccepts(const std::string& text)
 {
@@ -29,42 +34,7 @@ bool guardAccepts(const std::string& text)
     return StateGuard::isSafeToParse(blob.getData(), static_cast<int>(blob.getSize()));
 }
 
-std::string repeated(const std::string& piece, int count)
-{
-    std::string result;
-    result.reserve(piece.size() * static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        result += piece;
-    return result;
-}
-
-std::string rootElement(const std::string& children, const std::string& tag = "Parameters")
-{
-    return "<" + tag + ">" + children + "</" + tag + ">";
-}
-
-std::string document(const std::string& children, const std::string& rootTag = "Parameters")
-{
-    return declaration + rootElement(children, rootTag);
-}
-
-// Every limit document carries this, so a restore can be seen.
-const std::string meltAt42 = "<PARAM id=\"melt\" value=\"42.0\"/>";
-
-std::string nestedDocument(int depth)
-{
-    return document(meltAt42 + repeated("<a>", depth - 1) + repeated("</a>", depth - 1));
-}
-
 std::string documentWithElements(int elements) { return document(meltAt42 + repeated("<a/>", elements - 2)); }
-
-std::string documentWithAttributesOnOneElement(int attributes)
-{
-    std::string extra;
-    for (int i = 2; i < attributes; ++i)
-        extra += " a" + std::to_string(i) + "=\"\"";
-    return document("<PARAM id=\"melt\" value=\"42.0\"" + extra + "/>");
-}
 
 std::string documentOfSize(std::size_t bytes)
 {
@@ -122,72 +92,46 @@ protected:
 
 TEST_F(HostileState, SelfReferencingEntityIsIgnored)
 {
-    expectIgnored(frame(std::string(declaration) + "<!DOCTYPE Parameters [<!ENTITY a \"&&a;\">]> "
-                        + document("<PARAM id=\"melt\" value=\"&a;\"/><PARAM id=\"mix\" value=\"&a;&a;&a;\"/>")),
-                  "self-referencing entity");
+    expectIgnored(hostile_states::selfReferencingEntity(), "self-referencing entity");
 }
 
 TEST_F(HostileState, ProcessingInstructionInsideTheDocumentIsIgnored)
 {
-    const auto blob = frame("<Parameters><?a?>x</Parameters>");
+    const auto blob = hostile_states::processingInstructionFollowedByText();
     ASSERT_EQ(blob.getSize(), 40u);
     expectIgnored(blob, "processing instruction followed by text");
 }
 
 TEST_F(HostileState, ExpandingEntitiesAreIgnored)
 {
-    std::string entities = "<!ENTITY a0 \"" + std::string(64, 'z') + "\">";
-    for (int level = 1; level < 8; ++level)
-    {
-        const auto previous = "&a" + std::to_string(level - 1) + ";";
-        entities += "<!ENTITY a" + std::to_string(level) + " \"" + repeated(previous, 8) + "\">";
-    }
-    expectIgnored(frame(std::string(declaration) + "<!DOCTYPE Parameters [" + entities + "]> "
-                        + document("<PARAM id=\"melt\" value=\"1\" x=\"&a7;\"/>")),
-                  "exponentially expanding entities");
+    expectIgnored(hostile_states::exponentiallyExpandingEntities(), "exponentially expanding entities");
 }
 
 TEST_F(HostileState, DeepNestingIsIgnored)
 {
-    expectIgnored(frame(nestedDocument(27000)), "27,000 nested elements");
+    expectIgnored(hostile_states::deepNesting(), "27,000 nested elements");
 }
 
 TEST_F(HostileState, MalformedUtf8IsIgnored)
 {
-    const std::pair<const char*, std::string> cases[] = {
-        { "4-byte lead as the last byte", document(meltAt42) + "\xF0" },
-        { "3-byte lead cut short at the end", document(meltAt42) + "\xE2\x82" },
-        { "lead cut short in an unterminated value", std::string(declaration) + "<Parameters><PARAM id=\"melt\" value=\"\xF0" },
-        { "lead byte followed by markup", document("<PARAM id=\"melt\" value=\"\xE2<\"/>") },
-        { "overlong encoding of '/'", document("<x a=\"\xC0\xAF\"/>" + meltAt42) },
-        { "encoded surrogate", document("<x a=\"\xED\xA0\x80\"/>" + meltAt42) },
-        { "beyond U+10FFFF", document("<x a=\"\xF4\x90\x80\x80\"/>" + meltAt42) },
-        { "stray continuation byte", document("<x a=\"\x80\"/>" + meltAt42) },
-        { "byte 0xFF", document("<x a=\"\xFF\"/>" + meltAt42) },
-    };
-
-    for (const auto& [what, text] : cases)
-        expectIgnored(frame(text), what);
+    for (const auto& [what, blob] : hostile_states::malformedUtf8())
+        expectIgnored(blob, what);
 }
 
 TEST_F(HostileState, HundredThousandAttributesAreIgnored)
 {
-    expectIgnored(frame(documentWithAttributesOnOneElement(100000)), "100,000 attributes");
+    expectIgnored(hostile_states::hundredThousandAttributes(), "100,000 attributes");
 }
 
 TEST_F(HostileState, EntityInjectingElementsIsIgnored)
 {
-    expectIgnored(frame(std::string(declaration) + "<!DOCTYPE Parameters [<!ENTITY inject \"<PARAM id='melt' value='99'/>\">]> "
-                        + document("&inject;")),
-                  "internal entity that injects an element");
+    expectIgnored(hostile_states::entityInjectingAnElement(), "internal entity that injects an element");
 }
 
-// Found by fuzzing: JUCE's number reader adds up an exponent's digits in an
-// int, so a "value" with a runaway exponent overflowed it during restore.
 TEST_F(HostileState, ValueWithARunawayExponentIsIgnored)
 {
-    for (const char* value : { "1e1234567890", "503333e3333333333333333333333.3", "1e+99999999999", "1&#101;99999999999" })
-        expectIgnored(frame(document("<PARAM id=\"melt\" value=\"" + std::string(value) + "\"/>")), value);
+    for (const auto& [what, blob] : hostile_states::runawayExponents())
+        expectIgnored(blob, what);
 }
 
 TEST_F(HostileState, LongButReadableExponentsAreClamped)
@@ -201,18 +145,10 @@ TEST_F(HostileState, LongButReadableExponentsAreClamped)
 // guard or by the reader after it.
 TEST_F(HostileState, FramesTheReaderWouldRejectAreIgnored)
 {
+    for (const auto& [what, blob] : hostile_states::framesTheReaderRejects())
+        expectIgnored(blob, what);
+
     const auto good = document(meltAt42);
-    auto wrongMagic = frame(good);
-    static_cast<char*>(wrongMagic.getData())[0] = 'X';
-
-    expectIgnored(juce::MemoryBlock(), "empty");
-    expectIgnored(juce::MemoryBlock(frame(good).getData(), 8), "frame without text");
-    expectIgnored(wrongMagic, "wrong magic");
-    expectIgnored(frame(good, 0), "zero length");
-    expectIgnored(frame(good, 0x80000000u), "length of 2^31");
-    expectIgnored(frame(good.substr(0, good.size() - 3)), "text cut short");
-    expectIgnored(frame(document(meltAt42, "PARAM")), "another root tag");
-
     const auto before = save();
     processor->setStateInformation(frame(good).getData(), -8);
     processor->setStateInformation(nullptr, 100);

@@ -1,0 +1,53 @@
+#include "host/Vst3State.h"
+
+#include <gtest/gtest.h>
+
+namespace host
+{
+std::string asString(const juce::MemoryBlock& block)
+{
+    return { static_cast<const char*>(block.getData()), block.getSize() };
+}
+
+juce::MemoryBlock componentState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+
+    juce::MemoryBlock bytes;
+    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()))
+        ADD_FAILURE() << "no component state in the host's state";
+    return bytes;
+}
+
+void restoreComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
+{
+    juce::XmlElement hostState("VST3PluginState");
+    hostState.createNewChildElement("IComponent")->addTextElement(bytes.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(hostState, blob);
+    instance.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+}
+
+std::optional<SplitState> splitAtTrailer(const juce::MemoryBlock& state)
+{
+    const std::string marker = "JUCEPrivateData";
+    const auto size = state.getSize();
+    const auto* bytes = static_cast<const char*>(state.getData());
+    if (size < marker.size() + 16 || std::string(bytes + size - marker.size(), marker.size()) != marker)
+        return std::nullopt;
+
+    const auto treeSize = juce::ByteOrder::littleEndianInt64(bytes + size - marker.size() - 8);
+    if (treeSize > size - marker.size() - 16)
+        return std::nullopt;
+
+    const auto treeStart = size - marker.size() - 8 - static_cast<size_t>(treeSize);
+    if (juce::ByteOrder::littleEndianInt64(bytes + treeStart - 8) != 0)
+        return std::nullopt;
+
+    return SplitState { { bytes, treeStart - 8 },
+                        juce::ValueTree::readFromData(bytes + treeStart, static_cast<size_t>(treeSize)) };
+}
+} // namespace host
