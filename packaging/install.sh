@@ -73,7 +73,7 @@ install_all() {
 
   # Folders an earlier install made stay noted as ours.
   local earlier_folders=""
-  if [ -f "$record" ]; then earlier_folders="$(sed -n 's/^folder //p' "$record")"; fi
+  if [ -f "$record" ]; then earlier_folders="$(grep '^folder ' "$record" || true)"; fi
 
   make_folder "$record_dir"
   while IFS='|' read -r source destination; do
@@ -83,7 +83,7 @@ install_all() {
   done < <(layout)
 
   {
-    if [ -n "$earlier_folders" ]; then printf 'folder %s\n' "$earlier_folders"; fi
+    if [ -n "$earlier_folders" ]; then printf '%s\n' "$earlier_folders"; fi
     if [ ${#created[@]} -gt 0 ]; then printf 'folder %s\n' "${created[@]}"; fi
   } > "$record"
 
