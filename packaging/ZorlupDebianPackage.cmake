@@ -32,6 +32,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Run-time dependencies come from the libraries the binaries link, as
 # dpkg-shlibdeps finds them, not from a hand-kept list.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# JUCE opens the X11 libraries at run time (dlopen) for the editor and the
+# standalone window, so dpkg-shlibdeps cannot see them; they are added by hand.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
+# The editor draws its text with whatever fonts the system has; a desktop has
+# some, a bare system may not.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The synopsis is the project's description; CPack indents these lines and
 # turns the empty one into the control file's paragraph break.

@@ -97,6 +97,7 @@ check_field Homepage '^https?://'
 check_field Depends 'libc6 \(>= [0-9.]+\)'
 check_field Depends 'libstdc\+\+6'
 check_field Depends 'libasound2'
+check_field Depends 'libx11-6'
 if [ "$(field Description | wc -l)" -ge 3 ]; then pass "Description has a synopsis and a long text"; else fail "Description is too short"; fi
 
 { expected_files | sed 's|^|usr/|'; printf '%s\n' usr/share/doc/zorlup-fx/copyright \
