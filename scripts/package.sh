@@ -13,6 +13,13 @@ build_dir="${ZORLUP_BUILD_DIR:-$root/build}"
 dist_dir="${ZORLUP_DIST_DIR:-$root/dist}"
 
 bash "$root/scripts/setup.sh" package
+# Started with sudo, only the line above runs as root.
+source "$root/scripts/invoking-user.sh"
+if [ "$invoking_user" != "$(id -un)" ]; then
+  hand_back_to_invoking_user "$build_dir" "$dist_dir"
+  exec runuser -u "$invoking_user" -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
 configure_options=()
 [ -f "$build_dir/CMakeCache.txt" ] || configure_options=(-DZORLUP_BUILD_TESTS=OFF)
 bash "$root/scripts/build.sh" "${configure_options[@]}"

@@ -14,9 +14,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${ZORLUP_BUILD_DIR:-$root/build}"
 
 bash "$root/scripts/setup.sh" test
-# The main command may have configured this folder without the tests.
-bash "$root/scripts/build.sh" -DZORLUP_BUILD_TESTS=ON
+# Started with sudo, only the line above runs as root.
+source "$root/scripts/invoking-user.sh"
+hand_back_to_invoking_user "$build_dir"
 
-xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 300
-bash "$root/scripts/check-standalone.sh" "$build_dir"
-bash "$root/scripts/check-package.sh" "$build_dir"
+# The main command may have configured this folder without the tests.
+as_invoking_user bash "$root/scripts/build.sh" -DZORLUP_BUILD_TESTS=ON
+
+as_invoking_user xvfb-run -a ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 300
+as_invoking_user bash "$root/scripts/check-standalone.sh" "$build_dir"
+as_invoking_user bash "$root/scripts/check-package.sh" "$build_dir"
