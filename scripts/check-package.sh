@@ -32,7 +32,7 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.t
 deb="$scratch/dist/zorlup-fx_${version}_amd64.deb"
 archive="$scratch/dist/zorlup-fx-${version}-linux-x86_64.tar.gz"
 for file in "$deb" "$archive"; do
-  [ -f "$file" ] && pass "wrote $(basename "$file")" || fail "package.sh did not write $(basename "$file")"
+  if [ -f "$file" ]; then pass "wrote $(basename "$file")"; else fail "package.sh did not write $(basename "$file")"; fi
 done
 [ "$failures" -eq 0 ] || exit 1
 
@@ -155,10 +155,10 @@ HOME="$home" bash "$unpacked/install.sh" > "$scratch/install.log"
 HOME="$home" bash "$unpacked/install.sh" > "$scratch/install.log"   # a second install replaces the first
 for piece in ".vst3/Zorlup FX.vst3/Contents/x86_64-linux/Zorlup FX.so" ".lv2/Zorlup FX.lv2/manifest.ttl" \
              ".lv2/Zorlup FX.lv2/libZorlup FX.so" ".local/bin/zorlup-fx" ".local/bin/zorlup-render"; do
-  [ -f "$home/$piece" ] && pass "install.sh put ~/$piece" || fail "install.sh did not put ~/$piece"
+  if [ -f "$home/$piece" ]; then pass "install.sh put $piece"; else fail "install.sh did not put $piece"; fi
 done
 for program in zorlup-fx zorlup-render; do
-  [ -x "$home/.local/bin/$program" ] || fail "~/.local/bin/$program is not executable"
+  [ -x "$home/.local/bin/$program" ] || fail ".local/bin/$program is not executable"
 done
 load_bundles "from the home install" "$home/.vst3/Zorlup FX.vst3" "$home/.lv2/Zorlup FX.lv2"
 list_presets "from ~/.local/bin" "$home/.local/bin/zorlup-render" "$home"

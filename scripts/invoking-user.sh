@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the commands a desktop user starts with sudo (run.sh, test.sh,
 # package.sh). Only the package installation needs root; everything else runs
 # as the user who called sudo, so the build folder, the installed bundles and
