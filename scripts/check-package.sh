@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks the two downloads of scripts/package.sh the way users get them:
 #   the Debian package   its control fields and file list (dpkg-deb), lintian
-#                        with no errors or warnings, then unpacked: the host
-#                        tests load its VST3 and LV2 bundles and its
-#                        zorlup-render lists the presets from the bundle
-#                        installed beside it
+#                        with no errors or warnings, then unpacked:
+#                        lv2_validate on its LV2 metadata, the host tests load
+#                        its VST3 and LV2 bundles and its zorlup-render lists
+#                        the presets from the bundle installed beside it
 #   the archive          its install.sh into a scratch home folder puts every
 #                        piece where hosts look, the bundles load from there,
 #                        and --uninstall leaves that home folder as it was
@@ -120,6 +120,21 @@ fi
 extracted="$scratch/extracted"
 dpkg-deb --extract "$deb" "$extracted"
 load_bundles "from the package" "$extracted/usr/lib/vst3/Zorlup FX.vst3" "$extracted/usr/lib/lv2/Zorlup FX.lv2"
+# lv2_validate cannot take paths with spaces, so it reads a copy of the Turtle
+# files. Two errors are known and JUCE's own (see the README's format notes):
+# ui:noUserResize listed as extension data and the options interface as a
+# feature. Anything else is ours to fix.
+mkdir "$scratch/ttl"
+cp "$extracted/usr/lib/lv2/Zorlup FX.lv2/"*.ttl "$scratch/ttl/"
+lv2_validate "$scratch/ttl/"*.ttl > "$scratch/lv2-validate.log" 2>&1 || true
+if [ "$(grep -c '^error:' "$scratch/lv2-validate.log")" -eq 2 ] \
+   && grep -q 'ui#noUserResize' "$scratch/lv2-validate.log" && grep -q 'options#interface' "$scratch/lv2-validate.log"; then
+  pass "lv2_validate: only the two known errors of JUCE's ui.ttl"
+else
+  grep -v '^Skipping' "$scratch/lv2-validate.log" >&2
+  fail "lv2_validate reports errors in the LV2 bundle's metadata"
+fi
+
 mkdir "$scratch/empty-home"
 list_presets "from the package" "$extracted/usr/bin/zorlup-render" "$scratch/empty-home"
 # Without the bundle beside it, the renderer says where it looked, starting there.
