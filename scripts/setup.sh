@@ -23,8 +23,10 @@ run_packages=(
 # dpkg-shlibdeps (dpkg-dev, part of build-essential) reads the binaries' needs;
 # CPack finds the binaries with file; help2man writes zorlup-render's manual page.
 package_packages=(file help2man)
+# The build uses ccache when it is there, but nothing here installs it: a build
+# folder configured before ccache appeared would compile everything again.
 test_packages=(
-  ccache git
+  git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
