@@ -21,7 +21,10 @@ juce::Font verdana(float height, int style)
 
 juce::String copyrightNotice()
 {
-    return juce::String(juce::CharPointer_UTF8("\xc2\xa9 2026 Zorlup \xc2\xb7 Zorlup FX 1.0.0 \xc2\xb7 GPL-3.0"));
+    // The version comes from the build (project(VERSION) in the top CMakeLists.txt),
+    // so the footer always names the release it is part of.
+    return juce::String(juce::CharPointer_UTF8("\xc2\xa9 2026 Zorlup \xc2\xb7 Zorlup FX " JucePlugin_VersionString
+                                               " \xc2\xb7 GPL-3.0"));
 }
 } // namespace
 

@@ -82,10 +82,19 @@ juce::String findBuiltLv2(juce::LV2PluginFormat& format)
     }
     return {};
 }
+
+// The bundles of this build, unless ZORLUP_VST3_BUNDLE or ZORLUP_LV2_BUNDLE
+// names another copy: the package test loads the bundles from the built package
+// and from an install made with the archive's installer.
+juce::File bundleNamedInEnvironmentOr(const char* variable, const char* builtBundle)
+{
+    const char* chosen = std::getenv(variable);
+    return juce::File(chosen != nullptr && *chosen != '\0' ? chosen : builtBundle);
+}
 } // namespace
 
-juce::File vst3Bundle() { return juce::File(ZORLUP_VST3_BUNDLE); }
-juce::File lv2Bundle() { return juce::File(ZORLUP_LV2_BUNDLE); }
+juce::File vst3Bundle() { return bundleNamedInEnvironmentOr("ZORLUP_VST3_BUNDLE", ZORLUP_VST3_BUNDLE); }
+juce::File lv2Bundle() { return bundleNamedInEnvironmentOr("ZORLUP_LV2_BUNDLE", ZORLUP_LV2_BUNDLE); }
 
 juce::PluginDescription describeVst3()
 {

@@ -8,10 +8,18 @@ constexpr const char* bundleName = "Zorlup FX.vst3";
 
 juce::String quoted(const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
 
+// Where the renderer looks, first found wins: the bundle that came with this
+// program (../lib/vst3 beside its bin folder, as the package, `cmake --install`
+// and the unpacked archive lay them out), the bundle of the build it belongs to,
+// then the usual VST3 folders. The program's own folder comes from the kernel
+// (/proc/self/exe), not from argv[0] or the environment, so nobody can point it
+// at another bundle by how they start it.
 juce::Array<juce::File> defaultBundleLocations()
 {
+    const auto programFolder = juce::File::getSpecialLocation(juce::File::hostApplicationPath).getParentDirectory();
     return {
-        juce::File(ZORLUP_BUILT_VST3_BUNDLE),
+        programFolder.getChildFile("../lib/vst3").getChildFile(bundleName),
+        programFolder.getChildFile(ZORLUP_BUILT_VST3_BUNDLE_FROM_PROGRAM),
         juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".vst3").getChildFile(bundleName),
         juce::File("/usr/local/lib/vst3").getChildFile(bundleName),
         juce::File("/usr/lib/vst3").getChildFile(bundleName),

@@ -16,7 +16,7 @@ struct LoadedPlugin
 
 // Loads the bundle through JUCE's VST3 hosting, as a DAW would: the renderer
 // hears exactly what users get, not a copy of the processor linked in. Without
-// a bundle given, it takes the one of this build if it exists, else the first
-// one installed in the usual VST3 folders.
+// a bundle given, it takes the one installed beside this program, else the one
+// of this build, else the first one in the usual VST3 folders.
 LoadedPlugin loadPlugin(const std::optional<juce::File>& bundle, double sampleRate, int blockSize);
 } // namespace render

@@ -22,7 +22,8 @@ struct RenderOptions
     int blockSize = 512;
     // Unset: the tail the plug-in reports.
     std::optional<double> tailSeconds;
-    // Unset: the bundle of this build, then the usual install folders.
+    // Unset: the bundle beside this program or of this build, then the usual
+    // install folders.
     std::optional<juce::File> plugin;
     // Unset: the built-in demo phrase.
     std::optional<juce::File> input;
