@@ -189,6 +189,16 @@ OrbVisualizer::OrbVisualizer()
     : engineImage(juce::ImageFileFormat::loadFrom(BinaryData::zorlupengine_jpg,
                                                   static_cast<size_t>(BinaryData::zorlupengine_jpgSize)))
 {
+    scatterParticles();
+
+    startTimerHz(60);
+}
+
+OrbVisualizer::~OrbVisualizer() = default;
+
+void OrbVisualizer::scatterParticles()
+{
+    particles.clear();
     particles.reserve(numParticles);
     for (int i = 0; i < numParticles; ++i)
     {
@@ -201,11 +211,7 @@ OrbVisualizer::OrbVisualizer()
         const float phase = twoPi * random.nextFloat();
         particles.push_back({ angle, radius, speed, size, alpha, phase });
     }
-
-    startTimerHz(60);
 }
-
-OrbVisualizer::~OrbVisualizer() = default;
 
 juce::Colour OrbVisualizer::orbColour(float melt, float grime, float abyss)
 {

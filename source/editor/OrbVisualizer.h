@@ -31,6 +31,11 @@ public:
     // all three are (nearly) off.
     static juce::Colour orbColour(float melt, float grime, float abyss);
 
+    // Replaces the particles with a new cloud drawn from random. The constructor
+    // does this once; a tool that needs the same picture every run seeds random
+    // and calls it again.
+    void scatterParticles();
+
     // An invalid image (a picture that failed to decode) is drawn as a shaded ball.
     juce::Image engineImage;
     std::vector<Particle> particles;

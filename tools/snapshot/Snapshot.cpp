@@ -13,7 +13,7 @@
 namespace
 {
 constexpr const char* usage =
-    "usage: zorlup-snapshot --output FILE.png [--preset N] [--set ID=VALUE]... [--level L] [--time T]\n"
+    "usage: zorlup-snapshot --output FILE.png [--preset N] [--set ID=VALUE]... [--level L] [--time T] [--seed S]\n"
     "\n"
     "Builds the plug-in and its editor off-screen and writes the editor's picture as a PNG.\n"
     "  --output FILE.png  where to write the picture (required)\n"
@@ -21,7 +21,9 @@ constexpr const char* usage =
     "  --set ID=VALUE     sets a parameter to a plain value 0-100 after the preset,\n"
     "                     ID one of melt, grime, abyss, mix, inputGain, outputGain\n"
     "  --level L          output level (linear RMS) the orb shows, default 0\n"
-    "  --time T           orb animation time in seconds, default 0\n";
+    "  --time T           orb animation time in seconds, default 0\n"
+    "  --seed S           scatters the orb's particles from seed S (a whole number),\n"
+    "                     so that runs give the same picture; default: a new cloud\n";
 
 struct Options
 {
@@ -30,6 +32,7 @@ struct Options
     std::vector<std::pair<juce::String, float>> parameterValues;
     float level = 0.0f;
     float animationTime = 0.0f;
+    std::optional<juce::int64> particleSeed;
 };
 
 std::optional<double> parseNumber(const juce::String& text)
@@ -49,10 +52,18 @@ std::optional<float> parseFloat(const juce::String& text)
     return std::nullopt;
 }
 
-std::optional<int> parsePresetIndex(const juce::String& text, int numPresets)
+std::optional<juce::int64> parseWholeNumber(const juce::String& text)
 {
     const auto value = parseNumber(text);
-    if (! value || *value != std::floor(*value) || *value < 0.0 || *value >= numPresets)
+    if (! value || *value != std::floor(*value) || std::abs(*value) > 0x1p53)
+        return std::nullopt;
+    return static_cast<juce::int64>(*value);
+}
+
+std::optional<int> parsePresetIndex(const juce::String& text, int numPresets)
+{
+    const auto value = parseWholeNumber(text);
+    if (! value || *value < 0 || *value >= numPresets)
         return std::nullopt;
     return static_cast<int>(*value);
 }
@@ -102,6 +113,12 @@ bool parseArguments(const juce::StringArray& arguments, ZorlupFXAudioProcessor& 
         {
             if (! parseParameterSetting(value, processor, options))
                 return false;
+        }
+        else if (flag == "--seed")
+        {
+            options.particleSeed = parseWholeNumber(value);
+            if (! options.particleSeed)
+                return fail("--seed needs a whole number");
         }
         else if (flag == "--level" || flag == "--time")
         {
@@ -181,7 +198,14 @@ void applySettings(const Options& options, ZorlupFXAudioProcessor& processor, Zo
     editor.timerCallback();
 
     if (auto* orb = findChild<OrbVisualizer>(editor))
+    {
         orb->animationTime = options.animationTime;
+        if (options.particleSeed)
+        {
+            orb->random.setSeed(*options.particleSeed);
+            orb->scatterParticles();
+        }
+    }
 }
 
 bool writePng(const juce::Image& image, const juce::File& file)
