@@ -12,6 +12,7 @@ constexpr int editorWidth = 860;
 constexpr int editorHeight = 660;
 constexpr int gridSpacing = 40;
 
+const juce::Colour backgroundColour(10, 10, 15);
 const juce::Colour utilityKnobColour(136, 136, 153);
 
 juce::Font verdana(float height, int style)
@@ -95,9 +96,19 @@ void ZorlupFXAudioProcessorEditor::resized()
     outputKnob.setBounds(smallRowLeft + 220, 462, 85, 85);
 }
 
+// The background never changes, yet it is repainted under the orb at every
+// frame of the orb's animation; so it is drawn once into an image and copied.
+// The plain fill still covers whatever the context shows beyond the window.
 void ZorlupFXAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(10, 10, 15));
+    g.fillAll(backgroundColour);
+    g.drawImageAt(backgroundLayer.get(getLocalBounds(), {}, [this](juce::Graphics& layer) { paintBackground(layer); }),
+                  0, 0);
+}
+
+void ZorlupFXAudioProcessorEditor::paintBackground(juce::Graphics& g)
+{
+    g.fillAll(backgroundColour);
     paintGlowAndGrid(g);
     paintFrameAndTexts(g);
 }

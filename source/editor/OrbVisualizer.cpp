@@ -59,24 +59,29 @@ void fillCircle(juce::Graphics& g, juce::Point<float> centre, float radius)
     g.fillEllipse(circle(centre, radius));
 }
 
-void paintEngineImage(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& image)
+// Where the picture lands: it spans 1.4 times the orb's diameter so the clip
+// shows only its middle.
+juce::Rectangle<int> pictureArea(const OrbGeometry& orb, const juce::Image& image)
 {
     const int width = image.getWidth();
     const int height = image.getHeight();
-
-    // The picture spans 1.4 times the orb's diameter so the clip shows only its middle.
     const float scale = 2.8f * orb.radius / static_cast<float>(std::min(width, height));
     const float drawnWidth = static_cast<float>(width) * scale;
     const float drawnHeight = static_cast<float>(height) * scale;
 
-    // The parent's last colour would otherwise lend the picture its alpha.
-    g.setOpacity(1.0f);
-    g.drawImage(image,
-                static_cast<int>(orb.centre.x - drawnWidth / 2.0f),
-                static_cast<int>(orb.centre.y - drawnHeight / 2.0f),
-                static_cast<int>(drawnWidth),
-                static_cast<int>(drawnHeight),
-                0, 0, width, height, false);
+    return { static_cast<int>(orb.centre.x - drawnWidth / 2.0f),
+             static_cast<int>(orb.centre.y - drawnHeight / 2.0f),
+             static_cast<int>(drawnWidth),
+             static_cast<int>(drawnHeight) };
+}
+
+// The picture resampled to the size it is drawn at, to be copied into place.
+juce::Image scaledPicture(const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Image scaled(juce::Image::RGB, juce::jmax(1, area.getWidth()), juce::jmax(1, area.getHeight()), true);
+    juce::Graphics g(scaled);
+    g.drawImage(image, 0, 0, area.getWidth(), area.getHeight(), 0, 0, image.getWidth(), image.getHeight(), false);
+    return scaled;
 }
 
 void paintTint(juce::Graphics& g, const OrbGeometry& orb, juce::Colour colour, float level)
@@ -94,7 +99,8 @@ void paintShadedBall(juce::Graphics& g, const OrbGeometry& orb, juce::Colour col
     fillCircle(g, orb.centre, orb.radius);
 }
 
-void paintPicture(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& image, juce::Colour colour, float level)
+void paintPicture(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& picture, juce::Point<int> pictureOrigin,
+                  juce::Colour colour, float level)
 {
     juce::Path disc;
     disc.addEllipse(circle(orb.centre, orb.radius));
@@ -102,9 +108,11 @@ void paintPicture(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& 
     const juce::Graphics::ScopedSaveState savedState(g);
     g.reduceClipRegion(disc, juce::AffineTransform());
 
-    if (image.isValid())
+    if (picture.isValid())
     {
-        paintEngineImage(g, orb, image);
+        // The parent's last colour would otherwise lend the picture its alpha.
+        g.setOpacity(1.0f);
+        g.drawImageAt(picture, pictureOrigin.x, pictureOrigin.y);
         paintTint(g, orb, colour, level);
     }
     else
@@ -238,16 +246,50 @@ void OrbVisualizer::timerCallback()
     repaint();
 }
 
+// What does not move from one frame to the next lies in cached layers: below
+// the pulse rings the picture, tint, glow rings and outline, which change only
+// with the colour and the level, and on top the vignette, which changes only
+// with the level. Only the rings, the core glow and the particles are drawn
+// anew at every frame.
 void OrbVisualizer::paint(juce::Graphics& g)
 {
     const float outputLevel = level;
-    const auto orb = orbGeometry(getLocalBounds().toFloat());
+    const auto bounds = getLocalBounds();
+    const auto orb = orbGeometry(bounds.toFloat());
     const auto colour = orbColour(meltAmount, grimeAmount, abyssAmount);
 
-    paintPicture(g, orb, engineImage, colour, outputLevel);
-    paintGlowRingsAndOutline(g, orb, colour, outputLevel);
+    const auto area = engineImage.isValid() ? pictureArea(orb, engineImage) : juce::Rectangle<int>();
+    const UnderLayerKey underKey { colour, outputLevel, engineImage.getPixelData() };
+
+    g.setOpacity(1.0f);
+    g.drawImageAt(underLayer.get(bounds, underKey, [&](juce::Graphics& layer) {
+                      const auto& picture = engineImage.isValid() ? pictureResampledTo(area) : engineImage;
+                      paintPicture(layer, orb, picture, area.getPosition(), colour, outputLevel);
+                      paintGlowRingsAndOutline(layer, orb, colour, outputLevel);
+                  }),
+                  0, 0);
+
     paintPulseRings(g, orb, colour, outputLevel, animationTime);
     paintCoreGlow(g, orb, colour, outputLevel);
     paintParticles(g, orb, particles, colour, outputLevel, animationTime);
-    paintVignette(g, orb, outputLevel);
+
+    g.setOpacity(1.0f);
+    g.drawImageAt(vignetteLayer.get(bounds, outputLevel, [&](juce::Graphics& layer) { paintVignette(layer, orb, outputLevel); }),
+                  0, 0);
+}
+
+bool OrbVisualizer::UnderLayerKey::operator==(const UnderLayerKey& other) const
+{
+    return colour == other.colour && level == other.level && picture == other.picture;
+}
+
+// The picture is resampled once per orb size and picture, not at every frame.
+const juce::Image& OrbVisualizer::pictureResampledTo(juce::Rectangle<int> area)
+{
+    if (resampledFrom != engineImage || resampledPicture.getBounds() != area.withZeroOrigin())
+    {
+        resampledPicture = scaledPicture(engineImage, area);
+        resampledFrom = engineImage;
+    }
+    return resampledPicture;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CachedLayer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -49,5 +51,22 @@ public:
     float abyssAmount = 0.0f;
 
 private:
+    // What the layer under the pulse rings depends on besides the size.
+    struct UnderLayerKey
+    {
+        juce::Colour colour;
+        float level = 0.0f;
+        const juce::ImagePixelData* picture = nullptr;
+
+        bool operator==(const UnderLayerKey& other) const;
+    };
+
+    const juce::Image& pictureResampledTo(juce::Rectangle<int> area);
+
+    CachedLayer<UnderLayerKey> underLayer;
+    CachedLayer<float> vignetteLayer;
+    juce::Image resampledFrom;
+    juce::Image resampledPicture;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrbVisualizer)
 };
