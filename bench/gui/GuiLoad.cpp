@@ -4,7 +4,7 @@
 // only ever shows silence. This program stands in for a host with a device: it
 // opens the plug-in's real editor in a desktop window, exactly as the
 // standalone application does, and drives the real processor from a timer
-// thread in real time, one 10 ms block after another, with a loud signal whose
+// thread in real time, one 20 ms block after another, with a loud signal whose
 // level moves the way music does. The orb then animates as it does for a user
 // playing loud material, and the chain itself costs next to nothing beside the
 // drawing. With --silent the blocks carry silence, which gives the same
@@ -26,7 +26,7 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-constexpr int blockMilliseconds = 10;
+constexpr int blockMilliseconds = 20;
 constexpr int blockSize = static_cast<int>(sampleRate) * blockMilliseconds / 1000;
 
 // A 220 Hz tone whose amplitude swells between about 0.2 and 1.0 twice a
@@ -38,7 +38,9 @@ float loudSample(juce::int64 frame)
     return static_cast<float>(swell * std::sin(juce::MathConstants<double>::twoPi * 220.0 * t));
 }
 
-// Plays the part of the audio device: one block every 10 ms on its own thread.
+// Plays the part of the audio device: one block every 20 ms on its own thread.
+// That still publishes a new level before every tick of the editor's 30 Hz
+// timer, and wakes the process no more often than it must.
 class BlockClock : private juce::HighResolutionTimer
 {
 public:

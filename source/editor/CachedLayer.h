@@ -11,6 +11,10 @@ template <typename Key>
 class CachedLayer
 {
 public:
+    // An opaque layer (one that covers its whole area) is copied rather than
+    // blended when drawn.
+    explicit CachedLayer(juce::Image::PixelFormat formatToUse = juce::Image::ARGB) : format(formatToUse) {}
+
     // The layer for a component of the given size and for the key, after
     // paintLayer has drawn it into a fresh transparent image if either differs
     // from last time.
@@ -24,7 +28,7 @@ public:
         if (image.getBounds() == size)
             image.clear(size);
         else
-            image = juce::Image(juce::Image::ARGB, juce::jmax(1, size.getWidth()), juce::jmax(1, size.getHeight()), true);
+            image = juce::Image(format, juce::jmax(1, size.getWidth()), juce::jmax(1, size.getHeight()), true);
 
         juce::Graphics g(image);
         paintLayer(g);
@@ -33,6 +37,7 @@ public:
     }
 
 private:
+    juce::Image::PixelFormat format;
     juce::Image image;
     Key paintedFor {};
 };
