@@ -36,13 +36,23 @@ private:
         double fraction;
     };
 
+    // LFO phases strictly between start and end; none when start >= end.
+    struct PhaseSpan
+    {
+        double start;
+        double end;
+
+        bool contains(double phase) const { return phase > start && phase < end; }
+    };
+
     static constexpr int sweepBatchLength = 64;
 
     template <typename Channels>
     void processChannels(juce::AudioBuffer<float>& buffer, double k, double phaseIncrement);
 
-    void sweepDelays(double* delays, int count, double phaseIncrement);
+    void sweepDelays(double* delays, int count, double phaseIncrement, const PhaseSpan& heldAtShortest);
     void advanceWithoutAudio(int numSamples, double phaseIncrement);
+    PhaseSpan phasesHeldAtShortestDelay() const;
     double clampedDelay(double delay) const;
     ReadPoint readPointFor(double readPosition) const;
     void advancePhase(double phaseIncrement);

@@ -9,7 +9,6 @@
 namespace
 {
 constexpr int numParticles = 60;
-constexpr float twoPi = 6.2831855f;
 constexpr float secondsPerTick = 0.016f;
 
 const juce::Colour idleColour(140, 60, 200);
@@ -211,12 +210,12 @@ void OrbVisualizer::scatterParticles()
     for (int i = 0; i < numParticles; ++i)
     {
         // One draw per field, in field order, so a seed always gives the same cloud.
-        const float angle = twoPi * random.nextFloat();
+        const float angle = juce::MathConstants<float>::twoPi * random.nextFloat();
         const float radius = 100.0f + 40.0f * random.nextFloat();
         const float speed = 0.003f + 0.008f * random.nextFloat();
         const float size = 0.8f + 2.0f * random.nextFloat();
         const float alpha = 0.15f + 0.4f * random.nextFloat();
-        const float phase = twoPi * random.nextFloat();
+        const float phase = juce::MathConstants<float>::twoPi * random.nextFloat();
         particles.push_back({ angle, radius, speed, size, alpha, phase });
     }
 }
