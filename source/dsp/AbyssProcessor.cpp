@@ -134,9 +134,9 @@ void AbyssProcessor::setAmount(float abyssValue)
     wetLevel = m * 0.8f;
 }
 
-float AbyssProcessor::dampingCoefficient() const
+float AbyssProcessor::dampingCoefficient()
 {
-    const auto kd = static_cast<float>(1.0 - std::exp(-juce::MathConstants<double>::twoPi * dampingHz / sampleRate));
+    const auto kd = static_cast<float>(1.0 - dampingExponential(-juce::MathConstants<double>::twoPi * dampingHz / sampleRate));
     return juce::jlimit(0.0f, 1.0f, kd);
 }
 

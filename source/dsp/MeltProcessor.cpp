@@ -65,7 +65,7 @@ void MeltProcessor::setAmount(float meltValue)
 
 void MeltProcessor::process(juce::AudioBuffer<float>& buffer)
 {
-    const double a = std::exp(-juce::MathConstants<double>::twoPi * cutoffHz / sampleRate);
+    const double a = lowpassExponential(-juce::MathConstants<double>::twoPi * cutoffHz / sampleRate);
     const double k = juce::jlimit(0.0, 1.0, 1.0 - a);
     const double phaseIncrement = lfoRate / sampleRate;
 
@@ -129,19 +129,31 @@ void MeltProcessor::processChannels(juce::AudioBuffer<float>& buffer, double k, 
     Channels::scatter(state, filterStateLeft, filterStateRight);
 }
 
+// The span only changes with the settings, so it is kept between blocks.
+MeltProcessor::PhaseSpan MeltProcessor::phasesHeldAtShortestDelay()
+{
+    if (! (baseDelaySamples == heldSpanCentre && depthSamples == heldSpanDepth))
+    {
+        heldSpanCentre = baseDelaySamples;
+        heldSpanDepth = depthSamples;
+        heldSpan = spanHeldAtShortestDelay(baseDelaySamples, depthSamples);
+    }
+    return heldSpan;
+}
+
 // The LFO phases at which the sweep lies so far below the shortest delay that
 // the clamp holds it there whatever the last bits of the sine; at those phases
 // the sine need not be evaluated. Its minimum lies at three quarters of a
 // cycle, and the span reaches out from there to where the sine rises past the
 // threshold. A margin of a millionth on the threshold dwarfs every rounding in
 // the sine, the products and the estimate of the span itself.
-MeltProcessor::PhaseSpan MeltProcessor::phasesHeldAtShortestDelay() const
+MeltProcessor::PhaseSpan MeltProcessor::spanHeldAtShortestDelay(double centre, double depth)
 {
     constexpr PhaseSpan none { 1.0, 0.0 };
-    if (! (depthSamples > 0.0))
+    if (! (depth > 0.0))
         return none;
 
-    const double threshold = (minimumDelaySamples - baseDelaySamples) / depthSamples - 1.0e-6;
+    const double threshold = (minimumDelaySamples - centre) / depth - 1.0e-6;
     if (! (threshold > -1.0 && threshold < 0.0))
         return none;
 

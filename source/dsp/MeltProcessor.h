@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RememberedExponential.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Tape-warble stage: a short delay line read at a delay swept by a sine LFO,
@@ -52,8 +54,14 @@ private:
 
     void sweepDelays(double* delays, int count, double phaseIncrement, const PhaseSpan& heldAtShortest);
     void advanceWithoutAudio(int numSamples, double phaseIncrement);
-    PhaseSpan phasesHeldAtShortestDelay() const;
+    PhaseSpan phasesHeldAtShortestDelay();
+    static PhaseSpan spanHeldAtShortestDelay(double centre, double depth);
     double clampedDelay(double delay) const;
     ReadPoint readPointFor(double readPosition) const;
     void advancePhase(double phaseIncrement);
+
+    RememberedExponential lowpassExponential;
+    double heldSpanCentre = std::numeric_limits<double>::quiet_NaN();
+    double heldSpanDepth = std::numeric_limits<double>::quiet_NaN();
+    PhaseSpan heldSpan { 1.0, 0.0 };
 };
