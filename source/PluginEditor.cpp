@@ -98,11 +98,14 @@ void ZorlupFXAudioProcessorEditor::resized()
 
 // The background never changes, yet it is repainted under the orb at every
 // frame of the orb's animation; so it is drawn once into an image and copied.
-// The plain fill still covers whatever the context shows beyond the window.
+// A context that reaches beyond the window gets the plain fill there too.
 void ZorlupFXAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(backgroundColour);
-    g.drawImageAt(backgroundLayer.get(getLocalBounds(), {}, [this](juce::Graphics& layer) { paintBackground(layer); }),
+    if (! getLocalBounds().contains(g.getClipBounds()))
+        g.fillAll(backgroundColour);
+
+    g.drawImageAt(backgroundLayer.get(
+                      getLocalBounds(), {}, [this](juce::Graphics& layer) { paintBackground(layer); }, juce::Image::RGB),
                   0, 0);
 }
 

@@ -50,7 +50,7 @@ private:
     std::unique_ptr<SliderAttachment> inputGainAttachment;
     std::unique_ptr<SliderAttachment> outputGainAttachment;
 
-    CachedLayer<SizeOnly> backgroundLayer { juce::Image::RGB };
+    CachedLayer<SizeOnly> backgroundLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZorlupFXAudioProcessorEditor)
 };

@@ -11,21 +11,20 @@ template <typename Key>
 class CachedLayer
 {
 public:
-    // An opaque layer (one that covers its whole area) is copied rather than
-    // blended when drawn.
-    explicit CachedLayer(juce::Image::PixelFormat formatToUse = juce::Image::ARGB) : format(formatToUse) {}
-
     // The layer for a component of the given size and for the key, after
-    // paintLayer has drawn it into a fresh transparent image if either differs
-    // from last time.
+    // paintLayer has drawn it into a fresh image if any of them differs from
+    // last time. A layer that paintLayer covers completely can be an RGB
+    // image, which is copied rather than blended when drawn; any other layer
+    // starts transparent.
     template <typename PaintFunction>
-    const juce::Image& get(juce::Rectangle<int> area, const Key& key, PaintFunction&& paintLayer)
+    const juce::Image& get(juce::Rectangle<int> area, const Key& key, PaintFunction&& paintLayer,
+                           juce::Image::PixelFormat format = juce::Image::ARGB)
     {
         const auto size = area.withZeroOrigin();
-        if (image.isValid() && image.getBounds() == size && paintedFor == key)
+        if (image.isValid() && image.getBounds() == size && image.getFormat() == format && paintedFor == key)
             return image;
 
-        if (image.getBounds() == size)
+        if (image.getBounds() == size && image.getFormat() == format)
             image.clear(size);
         else
             image = juce::Image(format, juce::jmax(1, size.getWidth()), juce::jmax(1, size.getHeight()), true);
@@ -37,7 +36,6 @@ public:
     }
 
 private:
-    juce::Image::PixelFormat format;
     juce::Image image;
     Key paintedFor {};
 };

@@ -258,14 +258,20 @@ void OrbVisualizer::paint(juce::Graphics& g)
     const auto colour = orbColour(meltAmount, grimeAmount, abyssAmount);
 
     const auto area = engineImage.isValid() ? pictureArea(orb, engineImage) : juce::Rectangle<int>();
-    const UnderLayerKey underKey { colour, outputLevel, engineImage.getPixelData() };
+    auto* parent = getParentComponent();
+    const UnderLayerKey underKey { colour, outputLevel, engineImage.getPixelData(), getBoundsInParent(),
+                                   parent != nullptr ? parent->getLocalBounds() : juce::Rectangle<int>() };
 
     g.setOpacity(1.0f);
-    g.drawImageAt(underLayer.get(bounds, underKey, [&](juce::Graphics& layer) {
-                      const auto& picture = engineImage.isValid() ? pictureResampledTo(area) : engineImage;
-                      paintPicture(layer, orb, picture, area.getPosition(), colour, outputLevel);
-                      paintGlowRingsAndOutline(layer, orb, colour, outputLevel);
-                  }),
+    g.drawImageAt(underLayer.get(
+                      bounds, underKey,
+                      [&](juce::Graphics& layer) {
+                          paintWhatLiesBeneath(layer);
+                          const auto& picture = engineImage.isValid() ? pictureResampledTo(area) : engineImage;
+                          paintPicture(layer, orb, picture, area.getPosition(), colour, outputLevel);
+                          paintGlowRingsAndOutline(layer, orb, colour, outputLevel);
+                      },
+                      parent != nullptr ? juce::Image::RGB : juce::Image::ARGB),
                   0, 0);
 
     paintPulseRings(g, orb, colour, outputLevel, animationTime);
@@ -279,7 +285,23 @@ void OrbVisualizer::paint(juce::Graphics& g)
 
 bool OrbVisualizer::UnderLayerKey::operator==(const UnderLayerKey& other) const
 {
-    return colour == other.colour && level == other.level && picture == other.picture;
+    return colour == other.colour && level == other.level && picture == other.picture
+        && placeInParent == other.placeInParent && parentArea == other.parentArea;
+}
+
+// The orb lies behind every other child, over nothing but its parent's own
+// painting, the editor's still background. With that painted into the layer
+// first, the layer is opaque and is copied at every frame instead of blended,
+// and it holds exactly what the screen shows once the orb's still parts are
+// drawn over the background.
+void OrbVisualizer::paintWhatLiesBeneath(juce::Graphics& g)
+{
+    if (auto* parent = getParentComponent())
+    {
+        const juce::Graphics::ScopedSaveState savedState(g);
+        g.setOrigin(-getPosition());
+        parent->paint(g);
+    }
 }
 
 // The picture is resampled once per orb size and picture, not at every frame.

@@ -57,11 +57,14 @@ private:
         juce::Colour colour;
         float level = 0.0f;
         const juce::ImagePixelData* picture = nullptr;
+        juce::Rectangle<int> placeInParent;
+        juce::Rectangle<int> parentArea;
 
         bool operator==(const UnderLayerKey& other) const;
     };
 
     const juce::Image& pictureResampledTo(juce::Rectangle<int> area);
+    void paintWhatLiesBeneath(juce::Graphics& g);
 
     CachedLayer<UnderLayerKey> underLayer;
     CachedLayer<float> vignetteLayer;
