@@ -20,10 +20,23 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     ConsoleReporter::ReportRuns(runs);
 }
 
+namespace
+{
+// What the chain may cost: at mid settings, 48 kHz and 512-frame blocks, and
+// at any setting of the sweep.
+constexpr const char* goalRun = "chain/48000/512/mid";
+constexpr double goalAtMid = 0.5;
+constexpr double goalAnywhere = 0.6;
+} // namespace
+
 // Names are "<kind>/<rate>/<block>[/<setting>]"; the peer is "reverb/<rate>/<block>".
 void RatioReporter::printSummary() const
 {
     std::printf("\n%-44s %12s %10s\n", "run", "ns/frame", "x reverb");
+
+    double atMid = -1.0;
+    double highest = -1.0;
+    std::string highestRun;
 
     for (const auto& [name, nanoseconds] : nanosecondsPerFrame)
     {
@@ -37,6 +50,24 @@ void RatioReporter::printSummary() const
         if (peer == nanosecondsPerFrame.end() || peer->second <= 0.0)
             continue;
 
-        std::printf("%-44s %12.2f %10.3f\n", name.c_str(), nanoseconds, nanoseconds / peer->second);
+        const double ratio = nanoseconds / peer->second;
+        std::printf("%-44s %12.2f %10.3f\n", name.c_str(), nanoseconds, ratio);
+
+        if (kind != "chain")
+            continue;
+        if (name == goalRun)
+            atMid = ratio;
+        if (ratio > highest)
+        {
+            highest = ratio;
+            highestRun = name;
+        }
     }
+
+    if (atMid >= 0.0)
+        std::printf("\nchain at mid settings (%s): %.3f x reverb, goal <= %.1f: %s\n", goalRun, atMid, goalAtMid,
+                    atMid <= goalAtMid ? "met" : "MISSED");
+    if (highest >= 0.0)
+        std::printf("highest chain run (%s): %.3f x reverb, goal <= %.1f: %s\n", highestRun.c_str(), highest,
+                    goalAnywhere, highest <= goalAnywhere ? "met" : "MISSED");
 }

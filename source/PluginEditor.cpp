@@ -12,6 +12,7 @@ constexpr int editorWidth = 860;
 constexpr int editorHeight = 660;
 constexpr int gridSpacing = 40;
 
+const juce::Colour backgroundColour(10, 10, 15);
 const juce::Colour utilityKnobColour(136, 136, 153);
 
 juce::Font verdana(float height, int style)
@@ -98,9 +99,22 @@ void ZorlupFXAudioProcessorEditor::resized()
     outputKnob.setBounds(smallRowLeft + 220, 462, 85, 85);
 }
 
+// The background never changes, yet it is repainted under the orb at every
+// frame of the orb's animation; so it is drawn once into an image and copied.
+// A context that reaches beyond the window gets the plain fill there too.
 void ZorlupFXAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(10, 10, 15));
+    if (! getLocalBounds().contains(g.getClipBounds()))
+        g.fillAll(backgroundColour);
+
+    g.drawImageAt(backgroundLayer.get(
+                      getLocalBounds(), {}, [this](juce::Graphics& layer) { paintBackground(layer); }, juce::Image::RGB),
+                  0, 0);
+}
+
+void ZorlupFXAudioProcessorEditor::paintBackground(juce::Graphics& g)
+{
+    g.fillAll(backgroundColour);
     paintGlowAndGrid(g);
     paintFrameAndTexts(g);
 }

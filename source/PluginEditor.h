@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "editor/ArcKnob.h"
+#include "editor/CachedLayer.h"
 #include "editor/OrbVisualizer.h"
 #include "editor/PresetBar.h"
 
@@ -25,6 +26,7 @@ private:
 
     std::unique_ptr<SliderAttachment> attach(const char* parameterID, ArcKnob& knob);
     void showFactoryPresets();
+    void paintBackground(juce::Graphics& g);
     void paintGlowAndGrid(juce::Graphics& g);
     void paintFrameAndTexts(juce::Graphics& g);
 
@@ -47,6 +49,8 @@ private:
     std::unique_ptr<SliderAttachment> mixAttachment;
     std::unique_ptr<SliderAttachment> inputGainAttachment;
     std::unique_ptr<SliderAttachment> outputGainAttachment;
+
+    CachedLayer<SizeOnly> backgroundLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ZorlupFXAudioProcessorEditor)
 };

@@ -4,9 +4,10 @@
 
 #include <cmath>
 
+using namespace StereoLanes;
+
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double combSeconds[AbyssProcessor::numCombs] = { 0.0297, 0.0371, 0.0411, 0.0437 };
 constexpr double allpassSeconds[AbyssProcessor::numAllpasses] = { 0.005, 0.0017 };
 constexpr double preDelayLineSeconds = 0.1;
@@ -23,8 +24,9 @@ void resizeKeepingContents(std::vector<float>& line, int length)
     line.resize(static_cast<size_t>(length), 0.0f);
 }
 
-// What a block's settings make of the network, as plain locals: the compiler
-// cannot keep a float member in a register across stores into the lines.
+// What a block's settings make of the network, copied out of the members: a
+// store into a line of floats might, as far as the compiler can tell, change a
+// float member, so members would be read again after every such store.
 struct Coefficients
 {
     float damping;
@@ -132,9 +134,9 @@ void AbyssProcessor::setAmount(float abyssValue)
     wetLevel = m * 0.8f;
 }
 
-float AbyssProcessor::dampingCoefficient() const
+float AbyssProcessor::dampingCoefficient()
 {
-    const auto kd = static_cast<float>(1.0 - std::exp(-twoPi * dampingHz / sampleRate));
+    const auto kd = static_cast<float>(1.0 - dampingExponential(-juce::MathConstants<double>::twoPi * dampingHz / sampleRate));
     return juce::jlimit(0.0f, 1.0f, kd);
 }
 

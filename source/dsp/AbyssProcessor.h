@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RememberedExponential.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -41,8 +43,10 @@ public:
     float wetLevel = 0.0f;
 
 private:
-    float dampingCoefficient() const;
+    float dampingCoefficient();
     int preDelayReadIndex() const;
     int samplesBeforeAnyWrap(int readIndex) const;
     void advanceEveryIndex(int samples, int& readIndex);
+
+    RememberedExponential dampingExponential;
 };

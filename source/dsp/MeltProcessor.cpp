@@ -5,9 +5,10 @@
 #include <array>
 #include <cmath>
 
+using namespace StereoLanes;
+
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double maximumDelaySeconds = 0.05;
 constexpr double minimumDelaySamples = 0.5;
 
@@ -64,7 +65,7 @@ void MeltProcessor::setAmount(float meltValue)
 
 void MeltProcessor::process(juce::AudioBuffer<float>& buffer)
 {
-    const double a = std::exp(-twoPi * cutoffHz / sampleRate);
+    const double a = lowpassExponential(-juce::MathConstants<double>::twoPi * cutoffHz / sampleRate);
     const double k = juce::jlimit(0.0, 1.0, 1.0 - a);
     const double phaseIncrement = lfoRate / sampleRate;
 
@@ -94,15 +95,18 @@ void MeltProcessor::processChannels(juce::AudioBuffer<float>& buffer, double k, 
     auto state = Channels::gather(filterStateLeft, filterStateRight);
     const int numSamples = buffer.getNumSamples();
 
-    // The sine is a library call, and around a call every vector register has
-    // to be saved and restored; so the delays of a batch of samples are found
-    // first, in a loop of their own, and the line loop runs free of calls.
+    // The sine is a call into the maths library, which the compiler cannot see
+    // into: every value a loop carries past such a call is put aside and
+    // fetched again, the filter state included. So the delays of a batch of
+    // samples are found first, in a loop of their own, and the line loop runs
+    // free of calls.
     std::array<double, sweepBatchLength> delays;
+    const PhaseSpan heldAtShortest = phasesHeldAtShortestDelay();
 
     for (int start = 0; start < numSamples; start += sweepBatchLength)
     {
         const int batchLength = juce::jmin(sweepBatchLength, numSamples - start);
-        sweepDelays(delays.data(), batchLength, phaseIncrement);
+        sweepDelays(delays.data(), batchLength, phaseIncrement, heldAtShortest);
 
         for (int n = 0; n < batchLength; ++n)
         {
@@ -114,9 +118,9 @@ void MeltProcessor::processChannels(juce::AudioBuffer<float>& buffer, double k, 
             line.write(writePosition, audio.read(i));
             const auto s0 = line.read(at.index0);
             const auto s1 = line.read(at.index1);
-            const auto x = narrow(widen(s0) + widen(s1 - s0) * at.fraction);
-            state = state + (widen(x) - state) * k;
-            audio.write(i, narrow(state));
+            const auto x = toSinglePrecision(toDoublePrecision(s0) + toDoublePrecision(s1 - s0) * at.fraction);
+            state = state + (toDoublePrecision(x) - state) * k;
+            audio.write(i, toSinglePrecision(state));
 
             writePosition = nextIndex(writePosition, delayBufferSize);
         }
@@ -125,9 +129,41 @@ void MeltProcessor::processChannels(juce::AudioBuffer<float>& buffer, double k, 
     Channels::scatter(state, filterStateLeft, filterStateRight);
 }
 
+// The span only changes with the settings, so it is kept between blocks.
+MeltProcessor::PhaseSpan MeltProcessor::phasesHeldAtShortestDelay()
+{
+    if (! (baseDelaySamples == heldSpanCentre && depthSamples == heldSpanDepth))
+    {
+        heldSpanCentre = baseDelaySamples;
+        heldSpanDepth = depthSamples;
+        heldSpan = spanHeldAtShortestDelay(baseDelaySamples, depthSamples);
+    }
+    return heldSpan;
+}
+
+// The LFO phases at which the sweep lies so far below the shortest delay that
+// the clamp holds it there whatever the last bits of the sine; at those phases
+// the sine need not be evaluated. Its minimum lies at three quarters of a
+// cycle, and the span reaches out from there to where the sine rises past the
+// threshold. A margin of a millionth on the threshold dwarfs every rounding in
+// the sine, the products and the estimate of the span itself.
+MeltProcessor::PhaseSpan MeltProcessor::spanHeldAtShortestDelay(double centre, double depth)
+{
+    constexpr PhaseSpan none { 1.0, 0.0 };
+    if (! (depth > 0.0))
+        return none;
+
+    const double threshold = (minimumDelaySamples - centre) / depth - 1.0e-6;
+    if (! (threshold > -1.0 && threshold < 0.0))
+        return none;
+
+    const double reach = std::asin(-threshold) / juce::MathConstants<double>::twoPi;
+    return { 0.5 + reach, 1.0 - reach };
+}
+
 // The delay of each of the next samples, from the LFO phase before that
 // sample's increment, advancing the phase as it goes.
-void MeltProcessor::sweepDelays(double* delays, int count, double phaseIncrement)
+void MeltProcessor::sweepDelays(double* delays, int count, double phaseIncrement, const PhaseSpan& heldAtShortest)
 {
     // Without depth the sine is multiplied by zero, and the centre plus zero
     // is the centre exactly, so the sine need not be evaluated at all.
@@ -135,8 +171,15 @@ void MeltProcessor::sweepDelays(double* delays, int count, double phaseIncrement
 
     for (int n = 0; n < count; ++n)
     {
-        const double swing = swept ? depthSamples * std::sin(twoPi * lfoPhase) : 0.0;
-        delays[n] = clampedDelay(baseDelaySamples + swing);
+        if (heldAtShortest.contains(lfoPhase))
+        {
+            delays[n] = minimumDelaySamples;
+        }
+        else
+        {
+            const double swing = swept ? depthSamples * std::sin(juce::MathConstants<double>::twoPi * lfoPhase) : 0.0;
+            delays[n] = clampedDelay(baseDelaySamples + swing);
+        }
         advancePhase(phaseIncrement);
     }
 }

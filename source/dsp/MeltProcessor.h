@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RememberedExponential.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // Tape-warble stage: a short delay line read at a delay swept by a sine LFO,
@@ -36,14 +38,30 @@ private:
         double fraction;
     };
 
+    // LFO phases strictly between start and end; none when start >= end.
+    struct PhaseSpan
+    {
+        double start;
+        double end;
+
+        bool contains(double phase) const { return phase > start && phase < end; }
+    };
+
     static constexpr int sweepBatchLength = 64;
 
     template <typename Channels>
     void processChannels(juce::AudioBuffer<float>& buffer, double k, double phaseIncrement);
 
-    void sweepDelays(double* delays, int count, double phaseIncrement);
+    void sweepDelays(double* delays, int count, double phaseIncrement, const PhaseSpan& heldAtShortest);
     void advanceWithoutAudio(int numSamples, double phaseIncrement);
+    PhaseSpan phasesHeldAtShortestDelay();
+    static PhaseSpan spanHeldAtShortestDelay(double centre, double depth);
     double clampedDelay(double delay) const;
     ReadPoint readPointFor(double readPosition) const;
     void advancePhase(double phaseIncrement);
+
+    RememberedExponential lowpassExponential;
+    double heldSpanCentre = std::numeric_limits<double>::quiet_NaN();
+    double heldSpanDepth = std::numeric_limits<double>::quiet_NaN();
+    PhaseSpan heldSpan { 1.0, 0.0 };
 };

@@ -6,15 +6,19 @@
 // scalar operation would, so the samples come out the same bit for bit. The
 // pairs are the compiler's generic vector types: SSE or NEON registers where
 // the target has them, plain scalar code where it has not.
+namespace StereoLanes
+{
 using FloatPair = float __attribute__((vector_size(2 * sizeof(float))));
 using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
 
-inline DoublePair widen(FloatPair value) { return __builtin_convertvector(value, DoublePair); }
-inline FloatPair narrow(DoublePair value) { return __builtin_convertvector(value, FloatPair); }
+// Exact: every float is a double.
+inline DoublePair toDoublePrecision(FloatPair value) { return __builtin_convertvector(value, DoublePair); }
+// Rounds each lane to the nearest float, as a static_cast does.
+inline FloatPair toSinglePrecision(DoublePair value) { return __builtin_convertvector(value, FloatPair); }
 
 // The scalar forms let one template serve a single channel as well.
-inline double widen(float value) { return value; }
-inline float narrow(double value) { return static_cast<float>(value); }
+inline double toDoublePrecision(float value) { return value; }
+inline float toSinglePrecision(double value) { return static_cast<float>(value); }
 
 // The left and right lines of one delay, always accessed at the same index.
 struct LinePair
@@ -42,3 +46,4 @@ struct SingleLine
 
 // Circular lines step their index with a compare instead of a division.
 inline int nextIndex(int index, int lineLength) { return index + 1 < lineLength ? index + 1 : 0; }
+} // namespace StereoLanes

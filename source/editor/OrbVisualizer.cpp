@@ -9,7 +9,6 @@
 namespace
 {
 constexpr int numParticles = 60;
-constexpr float twoPi = 6.2831855f;
 constexpr float secondsPerTick = 0.016f;
 
 const juce::Colour idleColour(140, 60, 200);
@@ -59,24 +58,29 @@ void fillCircle(juce::Graphics& g, juce::Point<float> centre, float radius)
     g.fillEllipse(circle(centre, radius));
 }
 
-void paintEngineImage(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& image)
+// Where the picture lands: it spans 1.4 times the orb's diameter so the clip
+// shows only its middle.
+juce::Rectangle<int> pictureArea(const OrbGeometry& orb, const juce::Image& image)
 {
     const int width = image.getWidth();
     const int height = image.getHeight();
-
-    // The picture spans 1.4 times the orb's diameter so the clip shows only its middle.
     const float scale = 2.8f * orb.radius / static_cast<float>(std::min(width, height));
     const float drawnWidth = static_cast<float>(width) * scale;
     const float drawnHeight = static_cast<float>(height) * scale;
 
-    // The parent's last colour would otherwise lend the picture its alpha.
-    g.setOpacity(1.0f);
-    g.drawImage(image,
-                static_cast<int>(orb.centre.x - drawnWidth / 2.0f),
-                static_cast<int>(orb.centre.y - drawnHeight / 2.0f),
-                static_cast<int>(drawnWidth),
-                static_cast<int>(drawnHeight),
-                0, 0, width, height, false);
+    return { static_cast<int>(orb.centre.x - drawnWidth / 2.0f),
+             static_cast<int>(orb.centre.y - drawnHeight / 2.0f),
+             static_cast<int>(drawnWidth),
+             static_cast<int>(drawnHeight) };
+}
+
+// The picture resampled to the size it is drawn at, to be copied into place.
+juce::Image scaledPicture(const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Image scaled(juce::Image::RGB, juce::jmax(1, area.getWidth()), juce::jmax(1, area.getHeight()), true);
+    juce::Graphics g(scaled);
+    g.drawImage(image, 0, 0, area.getWidth(), area.getHeight(), 0, 0, image.getWidth(), image.getHeight(), false);
+    return scaled;
 }
 
 void paintTint(juce::Graphics& g, const OrbGeometry& orb, juce::Colour colour, float level)
@@ -94,7 +98,8 @@ void paintShadedBall(juce::Graphics& g, const OrbGeometry& orb, juce::Colour col
     fillCircle(g, orb.centre, orb.radius);
 }
 
-void paintPicture(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& image, juce::Colour colour, float level)
+void paintPicture(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& picture, juce::Point<int> pictureOrigin,
+                  juce::Colour colour, float level)
 {
     juce::Path disc;
     disc.addEllipse(circle(orb.centre, orb.radius));
@@ -102,9 +107,11 @@ void paintPicture(juce::Graphics& g, const OrbGeometry& orb, const juce::Image& 
     const juce::Graphics::ScopedSaveState savedState(g);
     g.reduceClipRegion(disc, juce::AffineTransform());
 
-    if (image.isValid())
+    if (picture.isValid())
     {
-        paintEngineImage(g, orb, image);
+        // The parent's last colour would otherwise lend the picture its alpha.
+        g.setOpacity(1.0f);
+        g.drawImageAt(picture, pictureOrigin.x, pictureOrigin.y);
         paintTint(g, orb, colour, level);
     }
     else
@@ -189,23 +196,29 @@ OrbVisualizer::OrbVisualizer()
     : engineImage(juce::ImageFileFormat::loadFrom(BinaryData::zorlupengine_jpg,
                                                   static_cast<size_t>(BinaryData::zorlupengine_jpgSize)))
 {
-    particles.reserve(numParticles);
-    for (int i = 0; i < numParticles; ++i)
-    {
-        // One draw per field, in field order, so a seed always gives the same cloud.
-        const float angle = twoPi * random.nextFloat();
-        const float radius = 100.0f + 40.0f * random.nextFloat();
-        const float speed = 0.003f + 0.008f * random.nextFloat();
-        const float size = 0.8f + 2.0f * random.nextFloat();
-        const float alpha = 0.15f + 0.4f * random.nextFloat();
-        const float phase = twoPi * random.nextFloat();
-        particles.push_back({ angle, radius, speed, size, alpha, phase });
-    }
+    scatterParticles();
 
     startTimerHz(60);
 }
 
 OrbVisualizer::~OrbVisualizer() = default;
+
+void OrbVisualizer::scatterParticles()
+{
+    particles.clear();
+    particles.reserve(numParticles);
+    for (int i = 0; i < numParticles; ++i)
+    {
+        // One draw per field, in field order, so a seed always gives the same cloud.
+        const float angle = juce::MathConstants<float>::twoPi * random.nextFloat();
+        const float radius = 100.0f + 40.0f * random.nextFloat();
+        const float speed = 0.003f + 0.008f * random.nextFloat();
+        const float size = 0.8f + 2.0f * random.nextFloat();
+        const float alpha = 0.15f + 0.4f * random.nextFloat();
+        const float phase = juce::MathConstants<float>::twoPi * random.nextFloat();
+        particles.push_back({ angle, radius, speed, size, alpha, phase });
+    }
+}
 
 juce::Colour OrbVisualizer::orbColour(float melt, float grime, float abyss)
 {
@@ -232,16 +245,72 @@ void OrbVisualizer::timerCallback()
     repaint();
 }
 
+// What does not move from one frame to the next lies in cached layers: below
+// the pulse rings the picture, tint, glow rings and outline, which change only
+// with the colour and the level, and on top the vignette, which changes only
+// with the level. Only the rings, the core glow and the particles are drawn
+// anew at every frame.
 void OrbVisualizer::paint(juce::Graphics& g)
 {
     const float outputLevel = level;
-    const auto orb = orbGeometry(getLocalBounds().toFloat());
+    const auto bounds = getLocalBounds();
+    const auto orb = orbGeometry(bounds.toFloat());
     const auto colour = orbColour(meltAmount, grimeAmount, abyssAmount);
 
-    paintPicture(g, orb, engineImage, colour, outputLevel);
-    paintGlowRingsAndOutline(g, orb, colour, outputLevel);
+    const auto area = engineImage.isValid() ? pictureArea(orb, engineImage) : juce::Rectangle<int>();
+    auto* parent = getParentComponent();
+    const UnderLayerKey underKey { colour, outputLevel, engineImage.getPixelData(), getBoundsInParent(),
+                                   parent != nullptr ? parent->getLocalBounds() : juce::Rectangle<int>() };
+
+    g.setOpacity(1.0f);
+    g.drawImageAt(underLayer.get(
+                      bounds, underKey,
+                      [&](juce::Graphics& layer) {
+                          paintWhatLiesBeneath(layer);
+                          const auto& picture = engineImage.isValid() ? pictureResampledTo(area) : engineImage;
+                          paintPicture(layer, orb, picture, area.getPosition(), colour, outputLevel);
+                          paintGlowRingsAndOutline(layer, orb, colour, outputLevel);
+                      },
+                      parent != nullptr ? juce::Image::RGB : juce::Image::ARGB),
+                  0, 0);
+
     paintPulseRings(g, orb, colour, outputLevel, animationTime);
     paintCoreGlow(g, orb, colour, outputLevel);
     paintParticles(g, orb, particles, colour, outputLevel, animationTime);
-    paintVignette(g, orb, outputLevel);
+
+    g.setOpacity(1.0f);
+    g.drawImageAt(vignetteLayer.get(bounds, outputLevel, [&](juce::Graphics& layer) { paintVignette(layer, orb, outputLevel); }),
+                  0, 0);
+}
+
+bool OrbVisualizer::UnderLayerKey::operator==(const UnderLayerKey& other) const
+{
+    return colour == other.colour && level == other.level && picture == other.picture
+        && placeInParent == other.placeInParent && parentArea == other.parentArea;
+}
+
+// The orb lies behind every other child, over nothing but its parent's own
+// painting, the editor's still background. With that painted into the layer
+// first, the layer is opaque and is copied at every frame instead of blended,
+// and it holds exactly what the screen shows once the orb's still parts are
+// drawn over the background.
+void OrbVisualizer::paintWhatLiesBeneath(juce::Graphics& g)
+{
+    if (auto* parent = getParentComponent())
+    {
+        const juce::Graphics::ScopedSaveState savedState(g);
+        g.setOrigin(-getPosition());
+        parent->paint(g);
+    }
+}
+
+// The picture is resampled once per orb size and picture, not at every frame.
+const juce::Image& OrbVisualizer::pictureResampledTo(juce::Rectangle<int> area)
+{
+    if (resampledFrom != engineImage || resampledPicture.getBounds() != area.withZeroOrigin())
+    {
+        resampledPicture = scaledPicture(engineImage, area);
+        resampledFrom = engineImage;
+    }
+    return resampledPicture;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CachedLayer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -31,6 +33,11 @@ public:
     // all three are (nearly) off.
     static juce::Colour orbColour(float melt, float grime, float abyss);
 
+    // Replaces the particles with a new cloud drawn from random. The constructor
+    // does this once; a tool that needs the same picture every run seeds random
+    // and calls it again.
+    void scatterParticles();
+
     // An invalid image (a picture that failed to decode) is drawn as a shaded ball.
     juce::Image engineImage;
     std::vector<Particle> particles;
@@ -44,5 +51,25 @@ public:
     float abyssAmount = 0.0f;
 
 private:
+    // What the layer under the pulse rings depends on besides the size.
+    struct UnderLayerKey
+    {
+        juce::Colour colour;
+        float level = 0.0f;
+        const juce::ImagePixelData* picture = nullptr;
+        juce::Rectangle<int> placeInParent;
+        juce::Rectangle<int> parentArea;
+
+        bool operator==(const UnderLayerKey& other) const;
+    };
+
+    const juce::Image& pictureResampledTo(juce::Rectangle<int> area);
+    void paintWhatLiesBeneath(juce::Graphics& g);
+
+    CachedLayer<UnderLayerKey> underLayer;
+    CachedLayer<float> vignetteLayer;
+    juce::Image resampledFrom;
+    juce::Image resampledPicture;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(OrbVisualizer)
 };

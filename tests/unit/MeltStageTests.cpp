@@ -194,6 +194,34 @@ TEST(MeltStage, WholeRunsMatchTheModelSampleForSample)
     }
 }
 
+// Around melt 37.4 the bottom of the sweep only just reaches the half-sample
+// clamp, so the phases at which the clamp holds are few and lie right at the
+// edge of what a cheap estimate of them might get wrong; slightly deeper
+// sweeps and other rates move that edge.
+TEST(MeltStage, SweepsThatBarelyReachTheClampMatchTheModel)
+{
+    const struct
+    {
+        double sampleRate;
+        float melt;
+    } cases[] = {
+        { 48000.0, 37.3f }, { 48000.0, 37.4f }, { 48000.0, 37.5f }, { 44100.0, 37.4f }, { 96000.0, 37.4f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.sampleRate << " Hz, melt " << c.melt);
+        MeltProcessor melt = preparedMelt(c.sampleRate);
+        // Longer than one LFO cycle at these rates, so the sweep passes its bottom.
+        const auto input = harness::noise(2, static_cast<int>(c.sampleRate) / 2 + 20000, 0.8f, 11);
+        const auto output = processInBlocks(melt, input, c.melt, unevenBlocks);
+
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_EQ(channelOf(output, channel), meltModel(channelOf(input, channel), c.sampleRate, c.melt))
+                << "channel " << channel;
+    }
+}
+
 TEST(MeltStage, MonoBufferUsesOnlyTheLeftLineAndFilter)
 {
     MeltProcessor melt = preparedMelt(48000.0);

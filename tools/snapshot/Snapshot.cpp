@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace
 {
 constexpr const char* usage =
-    "usage: zorlup-snapshot --output FILE.png [--preset N] [--set ID=VALUE]... [--level L] [--time T]\n"
+    "usage: zorlup-snapshot --output FILE.png [--preset N] [--set ID=VALUE]... [--level L] [--time T] [--seed S]\n"
     "\n"
     "Builds the plug-in and its editor off-screen and writes the editor's picture as a PNG.\n"
     "  --output FILE.png  where to write the picture (required)\n"
@@ -20,7 +21,9 @@ constexpr const char* usage =
     "  --set ID=VALUE     sets a parameter to a plain value 0-100 after the preset,\n"
     "                     ID one of melt, grime, abyss, mix, inputGain, outputGain\n"
     "  --level L          output level (linear RMS) the orb shows, default 0\n"
-    "  --time T           orb animation time in seconds, default 0\n";
+    "  --time T           orb animation time in seconds, default 0\n"
+    "  --seed S           scatters the orb's particles from seed S (a whole number, 0 or more),\n"
+    "                     so that runs give the same picture; default: a new cloud\n";
 
 struct Options
 {
@@ -29,6 +32,7 @@ struct Options
     std::vector<std::pair<juce::String, float>> parameterValues;
     float level = 0.0f;
     float animationTime = 0.0f;
+    std::optional<int> particleSeed;
 };
 
 std::optional<float> parseFloat(const juce::String& text)
@@ -83,6 +87,12 @@ bool parseArguments(const juce::StringArray& arguments, ZorlupFXAudioProcessor& 
         {
             if (! parseParameterSetting(value, processor, options))
                 return false;
+        }
+        else if (flag == "--seed")
+        {
+            options.particleSeed = toolArguments::parseWholeNumber(value, 0, std::numeric_limits<int>::max());
+            if (! options.particleSeed)
+                return fail("--seed needs a whole number");
         }
         else if (flag == "--level" || flag == "--time")
         {
@@ -162,7 +172,14 @@ void applySettings(const Options& options, ZorlupFXAudioProcessor& processor, Zo
     editor.timerCallback();
 
     if (auto* orb = findChild<OrbVisualizer>(editor))
+    {
         orb->animationTime = options.animationTime;
+        if (options.particleSeed)
+        {
+            orb->random.setSeed(*options.particleSeed);
+            orb->scatterParticles();
+        }
+    }
 }
 
 bool writePng(const juce::Image& image, const juce::File& file)
