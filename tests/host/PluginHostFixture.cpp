@@ -131,6 +131,30 @@ void setPlain(juce::AudioPluginInstance& instance, const juce::String& name, flo
     parameter->setValueNotifyingHost(plainValue / 100.0f);
 }
 
+// JUCE's hosting stores a VST3 plug-in's state as XML that carries, in base64,
+// what the component itself wrote: that part is what every VST3 host keeps.
+juce::MemoryBlock componentState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+
+    juce::MemoryBlock bytes;
+    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()))
+        ADD_FAILURE() << "no component state in the host's state";
+    return bytes;
+}
+
+void restoreComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
+{
+    juce::XmlElement hostState("VST3PluginState");
+    hostState.createNewChildElement("IComponent")->addTextElement(bytes.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(hostState, blob);
+    instance.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+}
+
 void prepare(juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numChannels)
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
