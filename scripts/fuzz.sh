@@ -42,3 +42,4 @@ run_fuzzer() {
 
 run_fuzzer StateFuzzer state
 run_fuzzer Vst3StateFuzzer vst3
+run_fuzzer Lv2StateFuzzer lv2
