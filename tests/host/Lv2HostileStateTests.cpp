@@ -140,4 +140,4 @@ TEST_P(Lv2DamagedStateText, IsIgnoredAndTheInstanceGoesOn)
     expectSix(kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(StateTexts, Lv2DamagedStateText, testing::ValuesIn(damagedTexts), caseName);
+INSTANTIATE_TEST_SUITE_P(Lv2StateTexts, Lv2DamagedStateText, testing::ValuesIn(damagedTexts), caseName);
