@@ -7,6 +7,8 @@
 // The plug-in is driven through its LV2 entry points directly, as a bare LV2
 // host would, without a hosting library in between.
 
+#include "FuzzTarget.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
@@ -22,20 +24,9 @@
 #include <string>
 #include <vector>
 
-// libFuzzer's entry points.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace
 {
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "Lv2StateFuzzer: %s\n", what);
-    std::abort();
-}
-
 // The URID map every LV2 host provides: URIs numbered from 1 in order of first use.
 std::vector<std::string>& mappedUris()
 {

@@ -5,6 +5,8 @@
 // our restore, the client's trailer with its private value tree included. A
 // state the plug-in then saves must load again unchanged.
 
+#include "FuzzTarget.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -15,20 +17,9 @@
 #include <limits>
 #include <memory>
 
-// libFuzzer's entry points.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace
 {
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "Vst3StateFuzzer: %s\n", what);
-    std::abort();
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadBundle()
 {
     juce::VST3PluginFormat format;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 namespace
@@ -87,17 +86,7 @@ protected:
         }
     }
 
-    void processSine()
-    {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            for (int channel = 0; channel < 2; ++channel)
-                buffer.setSample(channel, i, 0.5f * std::sin(0.05f * static_cast<float>(i + channel)));
-        host::process(*instance, buffer);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_TRUE(std::isfinite(buffer.getSample(channel, i))) << "channel " << channel << ", sample " << i;
-    }
+    void processSine() { host::expectFiniteOutput(*instance, blockSize); }
 
     juce::String savedState()
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -171,5 +172,17 @@ void process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buff
 {
     juce::MidiBuffer midi;
     instance.processBlock(buffer, midi);
+}
+
+void expectFiniteOutput(juce::AudioPluginInstance& instance, int blockSize)
+{
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.setSample(channel, i, 0.5f * std::sin(0.05f * static_cast<float>(i + channel)));
+    process(instance, buffer);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(channel, i))) << "channel " << channel << ", sample " << i;
 }
 } // namespace host

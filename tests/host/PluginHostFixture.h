@@ -31,4 +31,7 @@ void restoreComponentState(juce::AudioPluginInstance& instance, const juce::Memo
 // Prepares the instance for the given layout and processes one block in place.
 void prepare(juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numChannels = 2);
 void process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer);
+
+// Processes one block of a stereo sine and expects every sample back finite.
+void expectFiniteOutput(juce::AudioPluginInstance& instance, int blockSize);
 } // namespace host

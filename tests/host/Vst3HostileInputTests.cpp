@@ -158,14 +158,7 @@ protected:
         EXPECT_EQ(saved.substr(saved.size() - marker.size()), marker);
 
         host::prepare(*instance, 48000.0, 256);
-        juce::AudioBuffer<float> buffer(2, 256);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            for (int channel = 0; channel < 2; ++channel)
-                buffer.setSample(channel, i, 0.5f * std::sin(0.05f * static_cast<float>(i + channel)));
-        host::process(*instance, buffer);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_TRUE(std::isfinite(buffer.getSample(channel, i))) << "channel " << channel << ", sample " << i;
+        host::expectFiniteOutput(*instance, 256);
     }
 
     // The processor's blob alone: the saved state without the client's trailer.
