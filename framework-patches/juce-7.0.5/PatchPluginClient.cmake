@@ -69,7 +69,10 @@ if(NOT zorlup_previous_stamp STREQUAL zorlup_stamp_text OR NOT EXISTS "${zorlup_
     file(WRITE "${zorlup_patch_stamp}" "${zorlup_stamp_text}")
 endif()
 
-foreach(format VST3 LV2)
+# Each format's target compiles every client source of the module (the format
+# macros leave the other formats' code out), so all of them are pointed at the
+# copy: no target compiles an unpatched VST3 or LV2 client.
+foreach(format VST3 LV2 Standalone)
     set(client_target juce_audio_plugin_client_${format})
     get_target_property(client_sources ${client_target} INTERFACE_SOURCES)
     list(TRANSFORM client_sources REPLACE "^${zorlup_client_original}/" "${zorlup_client_copy}/"
