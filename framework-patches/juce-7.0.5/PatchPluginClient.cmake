@@ -29,11 +29,12 @@ set(zorlup_patched_root "${CMAKE_BINARY_DIR}/framework-patched")
 set(zorlup_client_copy "${zorlup_patched_root}/juce_audio_plugin_client")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${zorlup_client_patch}")
 
-# Copying and patching again only when the patch changes keeps the copy's
-# timestamps, so a plain reconfigure does not rebuild the clients.
+# Copying and patching again only when the patch or this file changes keeps
+# the copy's timestamps, so a plain reconfigure does not rebuild the clients.
 file(SHA256 "${zorlup_client_patch}" zorlup_patch_hash)
+file(SHA256 "${CMAKE_CURRENT_LIST_FILE}" zorlup_recipe_hash)
 set(zorlup_patch_stamp "${zorlup_patched_root}/patch.stamp")
-set(zorlup_stamp_text "${JUCE_VERSION} ${zorlup_client_original} ${zorlup_patch_hash}")
+set(zorlup_stamp_text "${JUCE_VERSION} ${zorlup_client_original} ${zorlup_patch_hash} ${zorlup_recipe_hash}")
 set(zorlup_previous_stamp "")
 if(EXISTS "${zorlup_patch_stamp}")
     file(READ "${zorlup_patch_stamp}" zorlup_previous_stamp)
@@ -41,12 +42,29 @@ endif()
 
 if(NOT zorlup_previous_stamp STREQUAL zorlup_stamp_text OR NOT EXISTS "${zorlup_client_copy}")
     file(REMOVE_RECURSE "${zorlup_patched_root}")
-    file(MAKE_DIRECTORY "${zorlup_patched_root}")
-    file(COPY "${zorlup_client_original}" DESTINATION "${zorlup_patched_root}")
+    file(MAKE_DIRECTORY "${zorlup_client_copy}")
+
+    # Only the files the patch touches and the format entry files that include
+    # them are real copies; everything else links to Debian's file. Headers
+    # are thus reached at one identity whichever path includes them, and
+    # clang, which tells files apart by identity, sees each #pragma once
+    # header once.
+    set(zorlup_patched_files VST3/juce_VST3_Wrapper.cpp LV2/juce_LV2_Client.cpp)
+    file(GLOB_RECURSE zorlup_module_files LIST_DIRECTORIES false RELATIVE "${zorlup_client_original}"
+         "${zorlup_client_original}/*")
+    foreach(module_file IN LISTS zorlup_module_files)
+        get_filename_component(module_file_dir "${zorlup_client_copy}/${module_file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${module_file_dir}")
+        if(module_file IN_LIST zorlup_patched_files OR module_file MATCHES "^juce_audio_plugin_client_[^/]*\\.(cpp|mm)$")
+            file(COPY "${zorlup_client_original}/${module_file}" DESTINATION "${module_file_dir}")
+        else()
+            file(CREATE_LINK "${zorlup_client_original}/${module_file}" "${zorlup_client_copy}/${module_file}" SYMBOLIC)
+        endif()
+    endforeach()
 
     # Debian ships these sources with CRLF line ends; the patch is kept with
     # plain ones, so the files it touches are brought to plain ones first.
-    foreach(patched_file VST3/juce_VST3_Wrapper.cpp LV2/juce_LV2_Client.cpp)
+    foreach(patched_file IN LISTS zorlup_patched_files)
         file(READ "${zorlup_client_copy}/${patched_file}" zorlup_text)
         string(REPLACE "\r\n" "\n" zorlup_text "${zorlup_text}")
         file(WRITE "${zorlup_client_copy}/${patched_file}" "${zorlup_text}")
