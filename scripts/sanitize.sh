@@ -14,6 +14,12 @@
 # compiled from scratch with each instrumentation; on two cores that takes
 # most of each job's time.
 #
+# LeakSanitizer runs with use_tls=0 in the asan job: at exit it would scan the
+# thread-local storage that the unloaded VST3 bundle left behind, and its
+# tracer crashes there (with JUCE's unpatched client as well). Leaks reachable
+# only from thread-local storage are reported instead of hidden, so nothing
+# is lost.
+#
 # The LV2 tests are left out of the asan job: the LV2 SDK that JUCE bundles
 # (serd) calls its callbacks through a pointer of another function type, which
 # UBSan reports from JUCE's LV2 hosting before our plug-in is reached, and
