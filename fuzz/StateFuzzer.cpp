@@ -3,6 +3,8 @@
 // stays finite and in range, and whatever is then saved restores to exactly
 // the same state.
 
+#include "FuzzTarget.h"
+
 #include "PluginProcessor.h"
 #include "parameters/ParameterTable.h"
 #include "state/StateGuard.h"
@@ -15,20 +17,9 @@
 #include <cstdio>
 #include <limits>
 
-// libFuzzer's entry points.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace
 {
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "StateFuzzer: %s\n", what);
-    std::abort();
-}
-
 juce::MemoryBlock saveState(ZorlupFXAudioProcessor& processor)
 {
     juce::MemoryBlock blob;

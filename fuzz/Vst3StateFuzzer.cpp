@@ -2,7 +2,10 @@
 // hands back a stored project: through JUCE's hosting, which passes them on as
 // the component's state stream (and tells the edit controller). This drives
 // the plug-in client's own handling of the stream and its trailer as well as
-// our restore. A state the plug-in then saves must load again unchanged.
+// our restore, the client's trailer with its private value tree included. A
+// state the plug-in then saves must load again unchanged.
+
+#include "FuzzTarget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -11,25 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
-#include <string>
 
-// libFuzzer's entry points.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace
 {
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "Vst3StateFuzzer: %s\n", what);
-    std::abort();
-}
-
 std::unique_ptr<juce::AudioPluginInstance> loadBundle()
 {
     juce::VST3PluginFormat format;
@@ -59,32 +49,6 @@ juce::MemoryBlock hostStateWithComponentState(const void* data, std::size_t size
     juce::MemoryBlock blob;
     juce::AudioProcessor::copyXmlToBinary(state, blob);
     return blob;
-}
-
-// The client ends the state it saves with private data of its own: a value
-// tree, its size and a marker. JUCE 7.0.5 reads that trailer trusting every
-// size and count in it, and crashes or hangs on damaged ones (the inputs are
-// in fuzz/framework-findings). Those defects are known and not ours to fix,
-// so inputs that would reach them are left out and the run goes on (set
-// ZORLUP_FUZZ_KNOWN_DEFECTS=1 to let them through, e.g. to reproduce one);
-// the client's search for the marker still sees every input.
-bool reachesKnownTrailerDefects(const std::uint8_t* data, std::size_t size)
-{
-    static const std::string marker = "JUCEPrivateData";
-    constexpr std::size_t sizeField = 8;
-    if (size < marker.size() + sizeField || std::memcmp(data + size - marker.size(), marker.data(), marker.size()) != 0)
-        return false;
-
-    std::uint64_t privateSize = 0;
-    std::memcpy(&privateSize, data + size - marker.size() - sizeField, sizeField);
-    const std::size_t privateStart = size - marker.size() - sizeField;
-    if (privateSize > privateStart)
-        return true;
-
-    const std::string writtenByTheClient[] = { std::string("JUCEPrivateData\0\x01\x01" "Bypass\0\x01\x01\x02\0", 29),
-                                               std::string("JUCEPrivateData\0\x01\x01" "Bypass\0\x01\x01\x03\0", 29) };
-    const std::string privateData(reinterpret_cast<const char*>(data) + privateStart - privateSize, privateSize);
-    return privateSize > 0 && privateData != writtenByTheClient[0] && privateData != writtenByTheClient[1];
 }
 
 juce::MemoryBlock saveState(juce::AudioPluginInstance& instance)
@@ -123,10 +87,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2))
-        return -1;
-
-    static const bool skipKnownDefects = std::getenv("ZORLUP_FUZZ_KNOWN_DEFECTS") == nullptr;
-    if (skipKnownDefects && reachesKnownTrailerDefects(data, size))
         return -1;
 
     auto& instance = plugin();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds everything into ./build (or $ZORLUP_BUILD_DIR).
+# Configures and builds everything into ./build (or $ZORLUP_BUILD_DIR): the
+# "normal" preset of CMakePresets.json. Extra arguments go to the configure step.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${ZORLUP_BUILD_DIR:-$root/build}"
 
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+cd "$root"
+cmake --preset normal -B "$build_dir" "$@"
 cmake --build "$build_dir" -j"$(nproc)"

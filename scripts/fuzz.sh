@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build directory of their own) and runs each
-# for a fixed time, starting from the seed corpus in fuzz/corpus.
+# Builds the libFuzzer targets of fuzz/ (the "fuzz" build preset: clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan, which the
+# sanitized test run shares) and runs each for a fixed time, starting from the
+# seed corpus in fuzz/corpus.
 #
 #   scripts/fuzz.sh                 60 s per fuzzer (the CI job)
 #   scripts/fuzz.sh --long 3600     the long run: an hour per fuzzer
@@ -11,15 +12,17 @@
 # $build_dir/findings/ (reproduce: <fuzzer binary> <input>).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${ZORLUP_ASAN_BUILD_DIR:-$root/build-asan}"
+build_dir="$root/build-asan"
 
 seconds=60
 if [ "${1:-}" = "--long" ]; then
   seconds="${2:-3600}"
 fi
 
-bash "$root/scripts/configure-asan.sh" "$build_dir"
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build_dir" -j"$(nproc)" --target StateFuzzer Vst3StateFuzzer
+cd "$root"
+bash scripts/setup.sh
+cmake --preset asan >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -39,3 +42,4 @@ run_fuzzer() {
 
 run_fuzzer StateFuzzer state
 run_fuzzer Vst3StateFuzzer vst3
+run_fuzzer Lv2StateFuzzer lv2

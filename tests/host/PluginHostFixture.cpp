@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -142,6 +143,30 @@ void setPlain(juce::AudioPluginInstance& instance, const juce::String& name, flo
     parameter->setValueNotifyingHost(plainValue / 100.0f);
 }
 
+// JUCE's hosting stores a VST3 plug-in's state as XML that carries, in base64,
+// what the component itself wrote: that part is what every VST3 host keeps.
+juce::MemoryBlock componentState(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
+    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
+
+    juce::MemoryBlock bytes;
+    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()))
+        ADD_FAILURE() << "no component state in the host's state";
+    return bytes;
+}
+
+void restoreComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
+{
+    juce::XmlElement hostState("VST3PluginState");
+    hostState.createNewChildElement("IComponent")->addTextElement(bytes.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(hostState, blob);
+    instance.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+}
+
 void prepare(juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numChannels)
 {
     const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -193,5 +218,17 @@ juce::AudioBuffer<float> render(juce::AudioPluginInstance& instance, const juce:
                                                      << ": " << a.getSample(channel, i) << " vs "
                                                      << b.getSample(channel, i);
     return ::testing::AssertionSuccess();
+}
+
+void expectFiniteOutput(juce::AudioPluginInstance& instance, int blockSize)
+{
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.setSample(channel, i, 0.5f * std::sin(0.05f * static_cast<float>(i + channel)));
+    process(instance, buffer);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(channel, i))) << "channel " << channel << ", sample " << i;
 }
 } // namespace host

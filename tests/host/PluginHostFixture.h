@@ -24,6 +24,11 @@ juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance
 // it, as automation arriving before the next block would.
 void setPlain(juce::AudioPluginInstance& instance, const juce::String& name, float plainValue);
 
+// The bytes a VST3 host keeps as the component's state, and handing such bytes
+// back to the component the way a host restores a project.
+juce::MemoryBlock componentState(juce::AudioPluginInstance& instance);
+void restoreComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes);
+
 // Prepares the instance for the given layout and processes one block in place.
 void prepare(juce::AudioPluginInstance& instance, double sampleRate, int blockSize, int numChannels = 2);
 void process(juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer);
@@ -37,4 +42,7 @@ juce::AudioBuffer<float> render(juce::AudioPluginInstance& instance, const juce:
 
 // Bit for bit, naming the first sample that differs.
 ::testing::AssertionResult sameSamples(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
+// Processes one block of a stereo sine and expects every sample back finite.
+void expectFiniteOutput(juce::AudioPluginInstance& instance, int blockSize);
 } // namespace host

@@ -340,9 +340,9 @@ TEST(Vst3Stress, EditorOpensAndClosesDuringConcurrentUse)
     runConcurrentSession(true);
 }
 
-// VST3 hosts never exceed the block size they prepared with (JUCE's VST3
-// client would write past its own buffers if they did), so every size is
-// processed within a preparation for the largest.
+// VST3 hosts keep to the block size they prepared with, so every size is
+// processed within a preparation for the largest; blocks beyond it are the
+// oversized-block tests' concern.
 TEST(Vst3Stress, EveryRateAndBlockSizeWithHostileSignals)
 {
     auto instance = host::loadVst3();

@@ -1,6 +1,7 @@
 // Programs and saved state as a VST3 host meets them in the built bundle.
 
 #include "common/ExpectedPlugin.h"
+#include "common/MessagePump.h"
 #include "host/PluginHostFixture.h"
 #include "host/Vst3State.h"
 
@@ -91,7 +92,7 @@ protected:
     // The values the plug-in itself holds, read from the state it saves.
     void expectSavedSix(const float (&plainValues)[6])
     {
-        const auto split = splitAtTrailer(componentState(*instance));
+        const auto split = splitAtTrailer(host::componentState(*instance));
         ASSERT_TRUE(split.has_value());
         const auto& blob = split->processorBlob;
         const auto xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), static_cast<int>(blob.getSize()));
@@ -213,7 +214,7 @@ TEST_F(Vst3ProgramsAndState, ChoosingAProgramSetsTheSixParameters)
 
 TEST_F(Vst3ProgramsAndState, StoredStateIsTheProcessorBlobThenJucesTrailer)
 {
-    const auto state = componentState(*instance);
+    const auto state = host::componentState(*instance);
 
     ASSERT_GT(state.getSize(), 15u);
     EXPECT_EQ(asString(state).substr(state.getSize() - 15), "JUCEPrivateData");
@@ -230,14 +231,14 @@ TEST_F(Vst3ProgramsAndState, ProcessorBlobAloneRestoresTheParameters)
 {
     const float saved[6] = { 12.3f, 45.6f, 78.9f, 33.3f, 61.2f, 24.7f };
     setSix(saved);
-    const auto split = splitAtTrailer(componentState(*instance));
+    const auto split = splitAtTrailer(host::componentState(*instance));
     ASSERT_TRUE(split.has_value());
     setSix({ 90, 80, 70, 60, 10, 0 });
     auto* bypass = host::findParameter(*instance, "Bypass");
     ASSERT_NE(bypass, nullptr);
     bypass->setValueNotifyingHost(1.0f);
 
-    restoreComponentState(*instance, split->processorBlob);
+    host::restoreComponentState(*instance, split->processorBlob);
 
     expectSix(*instance, saved);
     EXPECT_EQ(bypass->getValue(), 1.0f) << "without the trailer there is no bypass flag to restore";
@@ -249,9 +250,9 @@ TEST_F(Vst3ProgramsAndState, BypassAndParametersRoundTripThroughTheState)
     ASSERT_NE(bypass, nullptr);
     const float saved[6] = { 20.0f, 40.0f, 60.0f, 80.0f, 55.5f, 44.4f };
     setSix(saved);
-    const auto playing = componentState(*instance);
+    const auto playing = host::componentState(*instance);
     bypass->setValueNotifyingHost(1.0f);
-    const auto bypassed = componentState(*instance);
+    const auto bypassed = host::componentState(*instance);
 
     const auto split = splitAtTrailer(bypassed);
     ASSERT_TRUE(split.has_value());
@@ -263,11 +264,42 @@ TEST_F(Vst3ProgramsAndState, BypassAndParametersRoundTripThroughTheState)
     auto* restoredBypass = host::findParameter(*restored, "Bypass");
     ASSERT_NE(restoredBypass, nullptr);
 
-    restoreComponentState(*restored, bypassed);
+    host::restoreComponentState(*restored, bypassed);
     expectSix(*restored, saved);
     EXPECT_EQ(restoredBypass->getValue(), 1.0f);
 
-    restoreComponentState(*restored, playing);
+    host::restoreComponentState(*restored, playing);
     expectSix(*restored, saved);
     EXPECT_EQ(restoredBypass->getValue(), 0.0f);
+}
+
+TEST_F(Vst3ProgramsAndState, RestoreRightAfterAProgramChangeKeepsTheRestoredValues)
+{
+    // Choosing a program makes the plug-in announce six new values; a restore
+    // that follows at once must not have them written back over it, neither
+    // while the next blocks run nor once the host has dealt out what the
+    // plug-in told it.
+    const float restoredValues[6] = { 88.8f, 12.5f, 33.0f, 71.0f, 44.0f, 58.0f };
+    setSix(restoredValues);
+    const auto saved = host::componentState(*instance);
+    host::prepare(*instance, 44100.0, blockSize);
+
+    auto* program = host::findParameter(*instance, "Program");
+    ASSERT_NE(program, nullptr);
+    for (const int chosen : { 7, 5, 3 })
+    {
+        SCOPED_TRACE(programNames[chosen]);
+        program->setValueNotifyingHost(programValue(chosen));
+        host::restoreComponentState(*instance, saved);
+
+        for (int block = 0; block < 4; ++block)
+        {
+            processSilence();
+            pumpMessages(20);
+        }
+
+        expectSix(*instance, restoredValues);
+        expectSavedSix(restoredValues);
+        EXPECT_EQ(instance->getCurrentProgram(), chosen) << "a restore keeps the current program";
+    }
 }

@@ -9,28 +9,6 @@ std::string asString(const juce::MemoryBlock& block)
     return { static_cast<const char*>(block.getData()), block.getSize() };
 }
 
-juce::MemoryBlock componentState(juce::AudioPluginInstance& instance)
-{
-    juce::MemoryBlock hostState;
-    instance.getStateInformation(hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize()));
-    auto* component = xml != nullptr ? xml->getChildByName("IComponent") : nullptr;
-
-    juce::MemoryBlock bytes;
-    if (component == nullptr || ! bytes.fromBase64Encoding(component->getAllSubText()))
-        ADD_FAILURE() << "no component state in the host's state";
-    return bytes;
-}
-
-void restoreComponentState(juce::AudioPluginInstance& instance, const juce::MemoryBlock& bytes)
-{
-    juce::XmlElement hostState("VST3PluginState");
-    hostState.createNewChildElement("IComponent")->addTextElement(bytes.toBase64Encoding());
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary(hostState, blob);
-    instance.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
-}
-
 std::optional<SplitState> splitAtTrailer(const juce::MemoryBlock& state)
 {
     const std::string marker = "JUCEPrivateData";
