@@ -2,6 +2,7 @@
 // keeps the plug-in's state as a text property; the client decodes that text
 // before our own checks see the bytes, so the damage here is in the text.
 
+#include "common/ExpectedPlugin.h"
 #include "host/PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,6 @@
 
 namespace
 {
-const juce::String sixParameterNames[] = { "Melt", "Grime", "Abyss", "Mix", "Input Gain", "Output Gain" };
-const char* const sixParameterIds[] = { "melt", "grime", "abyss", "mix", "inputGain", "outputGain" };
 
 struct DamagedText
 {
@@ -65,7 +64,7 @@ protected:
     void setSix(const float (&plainValues)[6])
     {
         for (size_t i = 0; i < 6; ++i)
-            host::setPlain(*instance, sixParameterNames[i], plainValues[i]);
+            host::setPlain(*instance, expected::parameters[i].name, plainValues[i]);
         processSine();
     }
 
@@ -80,9 +79,9 @@ protected:
         ASSERT_NE(xml, nullptr);
         for (size_t i = 0; i < 6; ++i)
         {
-            const auto* element = xml->getChildByAttribute("id", sixParameterIds[i]);
-            ASSERT_NE(element, nullptr) << sixParameterIds[i];
-            EXPECT_FLOAT_EQ(static_cast<float>(element->getDoubleAttribute("value")), plainValues[i]) << sixParameterIds[i];
+            const auto* element = xml->getChildByAttribute("id", expected::parameters[i].id);
+            ASSERT_NE(element, nullptr) << expected::parameters[i].id;
+            EXPECT_FLOAT_EQ(static_cast<float>(element->getDoubleAttribute("value")), plainValues[i]) << expected::parameters[i].id;
         }
     }
 

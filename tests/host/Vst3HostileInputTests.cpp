@@ -2,6 +2,7 @@
 // built VST3 bundle: the instance must survive it, restore what can be
 // restored, and afterwards still save its state and play finite audio.
 
+#include "common/ExpectedPlugin.h"
 #include "host/PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 
 namespace
 {
-const juce::String sixParameterNames[] = { "Melt", "Grime", "Abyss", "Mix", "Input Gain", "Output Gain" };
 const std::string marker = "JUCEPrivateData";
 
 using Bytes = std::string;
@@ -139,14 +139,14 @@ protected:
     void setSix(const float (&plainValues)[6])
     {
         for (size_t i = 0; i < 6; ++i)
-            host::setPlain(*instance, sixParameterNames[i], plainValues[i]);
+            host::setPlain(*instance, expected::parameters[i].name, plainValues[i]);
     }
 
     void expectSix(const float (&plainValues)[6])
     {
         for (size_t i = 0; i < 6; ++i)
-            EXPECT_NEAR(host::findParameter(*instance, sixParameterNames[i])->getValue(), plainValues[i] / 100.0f, 1.0e-6f)
-                << sixParameterNames[i];
+            EXPECT_NEAR(host::findParameter(*instance, expected::parameters[i].name)->getValue(), plainValues[i] / 100.0f, 1.0e-6f)
+                << expected::parameters[i].name;
     }
 
     // Whatever it was handed, the instance must still save a state of its own
@@ -255,7 +255,7 @@ protected:
             return {};
         const float settings[6] = { 70.0f, 60.0f, 65.0f, 90.0f, 55.0f, 45.0f };
         for (size_t i = 0; i < 6; ++i)
-            host::setPlain(*instance, sixParameterNames[i], settings[i]);
+            host::setPlain(*instance, expected::parameters[i].name, settings[i]);
         host::prepare(*instance, 48000.0, preparedSize, numChannels);
 
         juce::AudioBuffer<float> signal(numChannels, length);

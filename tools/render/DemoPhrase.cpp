@@ -10,7 +10,6 @@ namespace
 constexpr double beatSeconds = 0.5;
 constexpr int beatsPerBar = 4;
 constexpr int bars = 2;
-constexpr double twoPi = 6.283185307179586;
 constexpr double peakLevel = 0.5;
 
 int toSamples(double seconds) { return static_cast<int>(std::lround(seconds * demoSampleRate)); }
@@ -38,7 +37,7 @@ void addKick(juce::AudioBuffer<float>& buffer, double at)
     double phase = 0.0;
     addVoice(buffer, at, 0.45, 0.0f, [&phase](double t) {
         const double frequency = 45.0 + 105.0 * std::exp(-t * 30.0);
-        phase += twoPi * frequency / demoSampleRate;
+        phase += juce::MathConstants<double>::twoPi * frequency / demoSampleRate;
         return static_cast<float>(0.9 * std::sin(phase) * std::exp(-t * 7.0));
     });
 }
@@ -48,7 +47,7 @@ void addSnare(juce::AudioBuffer<float>& buffer, double at, juce::Random& random)
 {
     addVoice(buffer, at, 0.3, 0.1f, [&random](double t) {
         const double noise = (random.nextDouble() * 2.0 - 1.0) * 0.45 * std::exp(-t * 14.0);
-        const double body = 0.35 * std::sin(twoPi * 185.0 * t) * std::exp(-t * 25.0);
+        const double body = 0.35 * std::sin(juce::MathConstants<double>::twoPi * 185.0 * t) * std::exp(-t * 25.0);
         return static_cast<float>(noise + body);
     });
 }
@@ -75,7 +74,7 @@ void addChordNote(juce::AudioBuffer<float>& buffer, double at, double lengthSeco
         for (int k = 1; k <= 8; ++k)
         {
             const double harmonic = static_cast<double>(k);
-            sum += (std::sin(twoPi * frequency * harmonic * t) + std::sin(twoPi * frequency * 1.003 * harmonic * t))
+            sum += (std::sin(juce::MathConstants<double>::twoPi * frequency * harmonic * t) + std::sin(juce::MathConstants<double>::twoPi * frequency * 1.003 * harmonic * t))
                    / harmonic;
         }
         const double attack = std::min(1.0, t / 0.03);
