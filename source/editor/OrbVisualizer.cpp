@@ -181,15 +181,16 @@ void paintParticles(juce::Graphics& g, const OrbGeometry& orb, std::vector<OrbVi
     }
 }
 
-// Loud output lifts the vignette until it vanishes.
-void paintVignette(juce::Graphics& g, const OrbGeometry& orb, float level)
+// The vignette at full strength; it is drawn fainter by the level.
+void paintVignetteShape(juce::Graphics& g, const OrbGeometry& orb)
 {
     g.setGradientFill(juce::ColourGradient(juce::Colours::transparentBlack, orb.centre.x, orb.centre.y,
-                                           withClampedAlpha(juce::Colours::black, 0.15f - 0.08f * level),
-                                           orb.centre.x + orb.radius, orb.centre.y,
-                                           true));
+                                           juce::Colours::black, orb.centre.x + orb.radius, orb.centre.y, true));
     g.fillRect(orb.bounds);
 }
+
+// Loud output lifts the vignette until it vanishes.
+float vignetteStrength(float level) { return juce::jlimit(0.0f, 1.0f, 0.15f - 0.08f * level); }
 } // namespace
 
 OrbVisualizer::OrbVisualizer()
@@ -247,8 +248,8 @@ void OrbVisualizer::timerCallback()
 
 // What does not move from one frame to the next lies in cached layers: below
 // the pulse rings the picture, tint, glow rings and outline, which change only
-// with the colour and the level, and on top the vignette, which changes only
-// with the level. Only the rings, the core glow and the particles are drawn
+// with the colour and the level, and on top the vignette, whose shape changes
+// only with the size. Only the rings, the core glow and the particles are drawn
 // anew at every frame.
 void OrbVisualizer::paint(juce::Graphics& g)
 {
@@ -278,9 +279,15 @@ void OrbVisualizer::paint(juce::Graphics& g)
     paintCoreGlow(g, orb, colour, outputLevel);
     paintParticles(g, orb, particles, colour, outputLevel, animationTime);
 
-    g.setOpacity(1.0f);
-    g.drawImageAt(vignetteLayer.get(bounds, outputLevel, [&](juce::Graphics& layer) { paintVignette(layer, orb, outputLevel); }),
-                  0, 0);
+    // The shape is kept once per size and only its strength follows the
+    // level, so a changing level costs one blend rather than a new gradient.
+    const float strength = vignetteStrength(outputLevel);
+    if (strength > 0.0f)
+    {
+        g.setOpacity(strength);
+        g.drawImageAt(vignetteLayer.get(bounds, SizeOnly {}, [&](juce::Graphics& layer) { paintVignetteShape(layer, orb); }),
+                      0, 0);
+    }
 }
 
 bool OrbVisualizer::UnderLayerKey::operator==(const UnderLayerKey& other) const

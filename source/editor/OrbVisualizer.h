@@ -67,7 +67,7 @@ private:
     void paintWhatLiesBeneath(juce::Graphics& g);
 
     CachedLayer<UnderLayerKey> underLayer;
-    CachedLayer<float> vignetteLayer;
+    CachedLayer<SizeOnly> vignetteLayer;
     juce::Image resampledFrom;
     juce::Image resampledPicture;
 
