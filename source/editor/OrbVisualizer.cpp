@@ -279,15 +279,17 @@ void OrbVisualizer::paint(juce::Graphics& g)
     paintCoreGlow(g, orb, colour, outputLevel);
     paintParticles(g, orb, particles, colour, outputLevel, animationTime);
 
-    // The shape is kept once per size and only its strength follows the
-    // level, so a changing level costs one blend rather than a new gradient.
+    // The gradient is drawn once per size; a new strength only blends that
+    // shape into the layer more or less faintly, and a steady one costs a
+    // plain copy of the layer.
     const float strength = vignetteStrength(outputLevel);
-    if (strength > 0.0f)
-    {
-        g.setOpacity(strength);
-        g.drawImageAt(vignetteLayer.get(bounds, SizeOnly {}, [&](juce::Graphics& layer) { paintVignetteShape(layer, orb); }),
-                      0, 0);
-    }
+    const auto& vignette = vignetteLayer.get(bounds, strength, [&](juce::Graphics& layer) {
+        layer.setOpacity(strength);
+        layer.drawImageAt(vignetteShape.get(bounds, SizeOnly {}, [&](juce::Graphics& shape) { paintVignetteShape(shape, orb); }),
+                          0, 0);
+    });
+    g.setOpacity(1.0f);
+    g.drawImageAt(vignette, 0, 0);
 }
 
 bool OrbVisualizer::UnderLayerKey::operator==(const UnderLayerKey& other) const

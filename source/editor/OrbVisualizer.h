@@ -67,7 +67,8 @@ private:
     void paintWhatLiesBeneath(juce::Graphics& g);
 
     CachedLayer<UnderLayerKey> underLayer;
-    CachedLayer<SizeOnly> vignetteLayer;
+    CachedLayer<SizeOnly> vignetteShape;
+    CachedLayer<float> vignetteLayer;
     juce::Image resampledFrom;
     juce::Image resampledPicture;
 
