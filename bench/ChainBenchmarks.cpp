@@ -1,6 +1,7 @@
 #include "BenchSettings.h"
 
 #include "PluginProcessor.h"
+#include "dsp/GrimeStage.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -67,6 +68,20 @@ void melt(benchmark::State& state, double sampleRate, int blockSize, BenchSettin
     runBlocks(state, blockSize, [&](juce::AudioBuffer<float>& block) {
         stage.setAmount(setting.melt);
         stage.process(block);
+    });
+}
+
+void grime(benchmark::State& state, double, int blockSize, BenchSetting setting)
+{
+    double counter = 0.0;
+    float heldLeft = 0.0f;
+    float heldRight = 0.0f;
+
+    const auto settings = Grime::settingsFor(setting.grime);
+    const auto levels = Grime::levelsFor(settings.bitDepth);
+
+    runBlocks(state, blockSize, [&](juce::AudioBuffer<float>& block) {
+        Grime::process(block, settings, levels, { counter, heldLeft, heldRight });
     });
 }
 
@@ -142,6 +157,7 @@ void registerChainBenchmarks()
             {
                 registerRun(nameOf("chain", sampleRate, blockSize, setting.name), chain, sampleRate, blockSize, setting);
                 registerRun(nameOf("melt", sampleRate, blockSize, setting.name), melt, sampleRate, blockSize, setting);
+                registerRun(nameOf("grime", sampleRate, blockSize, setting.name), grime, sampleRate, blockSize, setting);
                 registerRun(nameOf("abyss", sampleRate, blockSize, setting.name), abyss, sampleRate, blockSize, setting);
             }
         }

@@ -1,8 +1,6 @@
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
-#include "dsp/GrimeStage.h"
-#include "dsp/SignalChainSteps.h"
 #include "state/StatePersistence.h"
 
 ZorlupFXAudioProcessor::ZorlupFXAudioProcessor()
@@ -57,13 +55,8 @@ void ZorlupFXAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     juce::ScopedNoDenormals noDenormals;
 
     const auto values = rawValues.load();
-    const int numSamples = buffer.getNumSamples();
 
-    buffer.applyGain(0, numSamples, gainFromParameter(values.inputGain));
-    replaceNonFiniteSamples(buffer);
-    // Keeps the storage from prepareToPlay; only a block larger than the host
-    // announced makes it grow.
-    dryBuffer.makeCopyOf(buffer, true);
+    takeInput(buffer, inputGain(values.inputGain), dryBuffer);
 
     meltProcessor.setAmount(values.melt);
     meltProcessor.process(buffer);
@@ -74,12 +67,7 @@ void ZorlupFXAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     abyssProcessor.setAmount(values.abyss);
     abyssProcessor.process(buffer);
 
-    if (buffer.getNumChannels() > 0 && numSamples > 0)
-        blendDryAndWet(buffer, dryBuffer, values.mix);
-
-    buffer.applyGain(0, numSamples, gainFromParameter(values.outputGain));
-
-    outputRms.store(rootMeanSquare(buffer));
+    outputRms.store(blendScaleAndMeasure(buffer, dryBuffer, values.mix, outputGain(values.outputGain)));
 }
 
 //==============================================================================
@@ -100,7 +88,7 @@ void ZorlupFXAudioProcessor::setGrimeAmount(float grimeValue)
 
 void ZorlupFXAudioProcessor::processGrime(juce::AudioBuffer<float>& buffer)
 {
-    Grime::process(buffer, { grimeDrive, grimeHoldPeriod, grimeBitDepth },
+    Grime::process(buffer, { grimeDrive, grimeHoldPeriod, grimeBitDepth }, grimeLevels(grimeBitDepth),
                    { grimeHoldCounter, grimeHeldLeft, grimeHeldRight });
 }
 

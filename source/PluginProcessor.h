@@ -1,7 +1,10 @@
 #pragma once
 
 #include "dsp/AbyssProcessor.h"
+#include "dsp/GrimeStage.h"
 #include "dsp/MeltProcessor.h"
+#include "dsp/RememberedResult.h"
+#include "dsp/SignalChainSteps.h"
 #include "parameters/ParameterTable.h"
 #include "presets/PresetManager.h"
 
@@ -55,6 +58,8 @@ private:
     void processGrime(juce::AudioBuffer<float>& buffer);
 
     Parameters::RawValues rawValues;
+    RememberedResult<float, float, SignalChainSteps::gainFromParameter> inputGain, outputGain;
+    RememberedResult<Grime::Levels, double, Grime::levelsFor> grimeLevels;
     // Sized in prepareToPlay so the dry copy never allocates on the audio thread.
     juce::AudioBuffer<float> dryBuffer;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RememberedExponential.h"
+#include "RememberedResult.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

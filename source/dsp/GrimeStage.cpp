@@ -1,6 +1,7 @@
 #include "GrimeStage.h"
 
 #include "SampleRounding.h"
+#include "StereoLanes.h"
 
 #include <cmath>
 
@@ -8,39 +9,47 @@ namespace Grime
 {
 namespace
 {
-// Saturates and quantises the samples that renew the hold, with everything
-// that only depends on the block's settings worked out once.
+using namespace StereoLanes;
+
+// The two forms of the rounding give the same results; each loop below takes
+// the one that suits its shape.
+struct RoundedInVectorLoops
+{
+    static double round(double value) { return roundHalfAwayFromZeroWithoutBranches(value); }
+};
+
+struct RoundedOneAtATime
+{
+    template <typename Value>
+    static Value round(Value value)
+    {
+        return roundHalfAwayFromZero(value);
+    }
+};
+
+// Saturates and quantises the samples that renew the hold, one channel's
+// sample or both channels' as a pair, with everything that only depends on
+// the block's settings worked out once.
+template <typename Rounding>
 class SaturateThenQuantise
 {
 public:
-    SaturateThenQuantise(float driveToUse, double bitDepth)
-        : drive(driveToUse), levels(std::pow(2.0, bitDepth)), levelStep(exactReciprocalOf(levels))
-    {
-    }
+    SaturateThenQuantise(float driveToUse, const Levels& levelsToUse) : drive(driveToUse), levels(levelsToUse) {}
 
-    float operator()(float input) const
+    template <typename Samples>
+    Samples operator()(Samples input) const
     {
-        float x = input;
+        Samples x = input;
         if (drive > 0.0f)
-            x = ((drive + 1.0f) * x) / (std::abs(x) * drive + 1.0f);
+            x = ((drive + 1.0f) * x) / (magnitudeOf(x) * drive + 1.0f);
 
-        const double whole = roundHalfAwayFromZero(static_cast<double>(x) * levels);
-        return static_cast<float>(levelStep != 0.0 ? whole * levelStep : whole / levels);
+        const auto whole = Rounding::round(toDoublePrecision(x) * levels.count);
+        return toSinglePrecision(levels.exactStep != 0.0 ? whole * levels.exactStep : whole / levels.count);
     }
 
 private:
-    // The reciprocal of a power of two is exact, and multiplying by it gives
-    // the same result as dividing by the power; the level counts of
-    // fractional bit depths must be divided by, which 0 marks.
-    static double exactReciprocalOf(double levelCount)
-    {
-        int exponent = 0;
-        return std::frexp(levelCount, &exponent) == 0.5 ? 1.0 / levelCount : 0.0;
-    }
-
     float drive;
-    double levels;
-    double levelStep;
+    Levels levels;
 };
 
 // With no channel to work on, time still passes for the hold.
@@ -58,7 +67,8 @@ void advanceCounterOnly(int numSamples, double period, double& counter)
 // the counter settles at once: (c + 1) - 1 is exact, and the same step applied
 // to its result gives that result back, so one step stands for the block.
 // The renewal is passed by value, a private copy the loop can keep to itself.
-void renewEverySample(float* left, float* right, int numSamples, double period, SaturateThenQuantise renew,
+void renewEverySample(float* left, float* right, int numSamples, double period,
+                      SaturateThenQuantise<RoundedInVectorLoops> renew,
                       HoldState hold)
 {
     const auto renewChannel = [numSamples, renew](float* samples) {
@@ -74,38 +84,43 @@ void renewEverySample(float* left, float* right, int numSamples, double period, 
     hold.counter = (hold.counter + 1.0) - period;
 }
 
-void holdBetweenRenewals(float* left, float* right, int numSamples, double period, SaturateThenQuantise renew,
-                         HoldState hold)
+// Left and right renew together as the two lanes of a pair; a mono block
+// renews its one channel alone. Working on a local copy of the held samples
+// keeps them out of the loop's memory traffic: the compiler cannot tell the
+// hold state apart from the samples it writes.
+template <typename Channels, typename Samples>
+Samples holdBetweenRenewals(const Channels& channels, Samples held, int numSamples, double period,
+                            const SaturateThenQuantise<RoundedOneAtATime>& renew, double& counterToCarry)
 {
-    // Working on locals keeps the hold state out of the loop's memory traffic:
-    // the compiler cannot tell the state apart from the samples it writes.
-    float heldLeft = hold.heldLeft;
-    float heldRight = hold.heldRight;
-    double counter = hold.counter;
+    double counter = counterToCarry;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const double next = counter + 1.0;
 
         if (next >= period)
-        {
-            heldLeft = renew(left[i]);
-            if (right != nullptr)
-                heldRight = renew(right[i]);
-        }
+            held = renew(channels.read(i));
 
-        left[i] = heldLeft;
-        if (right != nullptr)
-            right[i] = heldRight;
-
+        channels.write(i, held);
         counter = next >= period ? next - period : next;
     }
 
-    hold.heldLeft = heldLeft;
-    hold.heldRight = heldRight;
-    hold.counter = counter;
+    counterToCarry = counter;
+    return held;
 }
 } // namespace
+
+Levels levelsFor(double bitDepth)
+{
+    Levels levels;
+    levels.count = std::pow(2.0, bitDepth);
+    // The reciprocal of a power of two is exact, and multiplying by it gives
+    // the same result as dividing by the power; the level counts of
+    // fractional bit depths must be divided by, which 0 marks.
+    int exponent = 0;
+    levels.exactStep = std::frexp(levels.count, &exponent) == 0.5 ? 1.0 / levels.count : 0.0;
+    return levels;
+}
 
 Settings settingsFor(float grimeValue)
 {
@@ -134,7 +149,7 @@ Settings settingsFor(float grimeValue)
     return settings;
 }
 
-void process(juce::AudioBuffer<float>& buffer, const Settings& settings, HoldState hold)
+void process(juce::AudioBuffer<float>& buffer, const Settings& settings, const Levels& levels, HoldState hold)
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
@@ -149,13 +164,24 @@ void process(juce::AudioBuffer<float>& buffer, const Settings& settings, HoldSta
         return;
     }
 
-    const SaturateThenQuantise renew(settings.drive, settings.bitDepth);
     float* left = buffer.getWritePointer(0);
     float* right = numChannels >= 2 ? buffer.getWritePointer(1) : nullptr;
 
     if (period == 1.0)
-        renewEverySample(left, right, numSamples, period, renew, hold);
+    {
+        renewEverySample(left, right, numSamples, period, { settings.drive, levels }, hold);
+    }
+    else if (right != nullptr)
+    {
+        const auto held = holdBetweenRenewals(LinePair { left, right }, FloatPair { hold.heldLeft, hold.heldRight },
+                                              numSamples, period, { settings.drive, levels }, hold.counter);
+        hold.heldLeft = held[0];
+        hold.heldRight = held[1];
+    }
     else
-        holdBetweenRenewals(left, right, numSamples, period, renew, hold);
+    {
+        hold.heldLeft = holdBetweenRenewals(SingleLine { left }, hold.heldLeft, numSamples, period,
+                                            { settings.drive, levels }, hold.counter);
+    }
 }
 } // namespace Grime

@@ -14,6 +14,15 @@ struct Settings
     double bitDepth = 16.0;
 };
 
+// The quantiser's level count, 2 to the power of the bit depth, and its
+// reciprocal where multiplying by that gives the same result as dividing by
+// the count (0 where it does not).
+struct Levels
+{
+    double count = 65536.0;
+    double exactStep = 1.0 / 65536.0;
+};
+
 // The held samples and the counter that decides when they are renewed; they
 // carry over from block to block.
 struct HoldState
@@ -26,6 +35,10 @@ struct HoldState
 // The settings for a raw parameter value (0..100).
 Settings settingsFor(float grimeValue);
 
-// Runs the stage in place on channel 0 and, when present, channel 1.
-void process(juce::AudioBuffer<float>& buffer, const Settings& settings, HoldState hold);
+Levels levelsFor(double bitDepth);
+
+// Runs the stage in place on channel 0 and, when present, channel 1. The
+// levels are those of the settings' bit depth (levelsFor), passed in so that a
+// caller can keep them while the bit depth stays.
+void process(juce::AudioBuffer<float>& buffer, const Settings& settings, const Levels& levels, HoldState hold);
 } // namespace Grime

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RememberedExponential.h"
+#include "RememberedResult.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -53,6 +53,7 @@ private:
     void processChannels(juce::AudioBuffer<float>& buffer, double k, double phaseIncrement);
 
     void sweepDelays(double* delays, int count, double phaseIncrement, const PhaseSpan& heldAtShortest);
+    void findReadPoints(const double* delays, ReadPoint* points, int count) const;
     void advanceWithoutAudio(int numSamples, double phaseIncrement);
     PhaseSpan phasesHeldAtShortestDelay();
     static PhaseSpan spanHeldAtShortestDelay(double centre, double depth);

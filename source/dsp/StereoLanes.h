@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 // Left and right side by side in the two lanes of one register. Where a stage
 // gives both channels the same indices and coefficients, one operation on a
 // pair does the work of two scalar ones; every lane rounds exactly as the
@@ -10,6 +14,8 @@ namespace StereoLanes
 {
 using FloatPair = float __attribute__((vector_size(2 * sizeof(float))));
 using DoublePair = double __attribute__((vector_size(2 * sizeof(double))));
+using Int32Pair = std::int32_t __attribute__((vector_size(2 * sizeof(std::int32_t))));
+using Int64Pair = std::int64_t __attribute__((vector_size(2 * sizeof(std::int64_t))));
 
 // Exact: every float is a double.
 inline DoublePair toDoublePrecision(FloatPair value) { return __builtin_convertvector(value, DoublePair); }
@@ -19,6 +25,25 @@ inline FloatPair toSinglePrecision(DoublePair value) { return __builtin_convertv
 // The scalar forms let one template serve a single channel as well.
 inline double toDoublePrecision(float value) { return value; }
 inline float toSinglePrecision(double value) { return static_cast<float>(value); }
+
+// std::abs and std::copysign lane by lane: they only touch the sign bit.
+inline float magnitudeOf(float value) { return std::abs(value); }
+
+inline FloatPair magnitudeOf(FloatPair value)
+{
+    return reinterpret_cast<FloatPair>(reinterpret_cast<Int32Pair>(value) & std::numeric_limits<std::int32_t>::max());
+}
+
+inline DoublePair magnitudeOf(DoublePair value)
+{
+    return reinterpret_cast<DoublePair>(reinterpret_cast<Int64Pair>(value) & std::numeric_limits<std::int64_t>::max());
+}
+
+inline DoublePair withSignOf(DoublePair magnitude, DoublePair sign)
+{
+    const auto signBits = reinterpret_cast<Int64Pair>(sign) & std::numeric_limits<std::int64_t>::min();
+    return reinterpret_cast<DoublePair>(reinterpret_cast<Int64Pair>(magnitude) | signBits);
+}
 
 // The left and right lines of one delay, always accessed at the same index.
 struct LinePair
