@@ -99,19 +99,23 @@ void MeltProcessor::processChannels(juce::AudioBuffer<float>& buffer, double k, 
     // into: every value a loop carries past such a call is put aside and
     // fetched again, the filter state included. So the delays of a batch of
     // samples are found first, in a loop of their own, and the line loop runs
-    // free of calls.
+    // free of calls. Where the delays land in the line is worked out in a
+    // loop of its own as well: each loop then keeps its few values in
+    // registers.
     std::array<double, sweepBatchLength> delays;
+    std::array<ReadPoint, sweepBatchLength> readPoints;
     const PhaseSpan heldAtShortest = phasesHeldAtShortestDelay();
 
-    for (int start = 0; start < numSamples; start += sweepBatchLength)
+    for (int start = 0; start < numSamples;)
     {
-        const int batchLength = juce::jmin(sweepBatchLength, numSamples - start);
+        const int batchLength = juce::jmin(sweepBatchLength, numSamples - start, delayBufferSize);
         sweepDelays(delays.data(), batchLength, phaseIncrement, heldAtShortest);
+        findReadPoints(delays.data(), readPoints.data(), batchLength);
 
         for (int n = 0; n < batchLength; ++n)
         {
             const int i = start + n;
-            const ReadPoint at = readPointFor(writePosition - delays[static_cast<size_t>(n)]);
+            const ReadPoint& at = readPoints[static_cast<size_t>(n)];
 
             // Writing before reading lets the shortest delay (half a sample)
             // blend in the sample that has just arrived.
@@ -124,6 +128,8 @@ void MeltProcessor::processChannels(juce::AudioBuffer<float>& buffer, double k, 
 
             writePosition = nextIndex(writePosition, delayBufferSize);
         }
+
+        start += batchLength;
     }
 
     Channels::scatter(state, filterStateLeft, filterStateRight);
@@ -181,6 +187,21 @@ void MeltProcessor::sweepDelays(double* delays, int count, double phaseIncrement
             delays[n] = clampedDelay(baseDelaySamples + swing);
         }
         advancePhase(phaseIncrement);
+    }
+}
+
+// Where each delay of a batch reads, from the write position that sample will
+// have.
+// The write position of each sample is found afresh rather than stepped from
+// the one before, so the samples of a batch do not wait on one another; a
+// batch is never longer than the line, so one wrap is all it can take.
+void MeltProcessor::findReadPoints(const double* delays, ReadPoint* points, int count) const
+{
+    for (int n = 0; n < count; ++n)
+    {
+        const int unwrapped = writePosition + n;
+        const int position = unwrapped < delayBufferSize ? unwrapped : unwrapped - delayBufferSize;
+        points[n] = readPointFor(position - delays[n]);
     }
 }
 
