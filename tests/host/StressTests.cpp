@@ -262,9 +262,10 @@ void settle(juce::AudioPluginInstance& instance)
 void expectRestoresExactly(juce::AudioPluginInstance& instance)
 {
     settle(instance);
-    const float values[] = { 12.3f, 45.6f, 78.9f, 40.0f, 61.0f, 33.3f };
-    for (size_t i = 0; i < std::size(values); ++i)
-        host::setPlain(instance, automatedParameters[i], values[i]);
+    const std::array<float, 6> values { 12.3f, 45.6f, 78.9f, 40.0f, 61.0f, 33.3f };
+    ASSERT_EQ(automatedParameters.size(), static_cast<int>(values.size()));
+    for (int i = 0; i < automatedParameters.size(); ++i)
+        host::setPlain(instance, automatedParameters[i], values[static_cast<size_t>(i)]);
     settle(instance);
 
     juce::MemoryBlock state;
@@ -273,8 +274,9 @@ void expectRestoresExactly(juce::AudioPluginInstance& instance)
     settle(instance);
     instance.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
 
-    for (size_t i = 0; i < std::size(values); ++i)
-        EXPECT_NEAR(host::findParameter(instance, automatedParameters[i])->getValue() * 100.0f, values[i], 1.0e-3f)
+    for (int i = 0; i < automatedParameters.size(); ++i)
+        EXPECT_NEAR(host::findParameter(instance, automatedParameters[i])->getValue() * 100.0f,
+                    values[static_cast<size_t>(i)], 1.0e-3f)
             << automatedParameters[i];
 }
 
