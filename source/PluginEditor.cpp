@@ -40,6 +40,9 @@ ZorlupFXAudioProcessorEditor::ZorlupFXAudioProcessorEditor(ZorlupFXAudioProcesso
       outputKnob("Output", utilityKnobColour, false)
 {
     setSize(editorWidth, editorHeight);
+    // The background layer covers the whole editor, so the window around it
+    // never needs to paint underneath.
+    setOpaque(true);
 
     for (auto* child : std::initializer_list<juce::Component*> { &orb, &meltKnob, &grimeKnob, &abyssKnob,
                                                                  &mixKnob, &inputKnob, &outputKnob })

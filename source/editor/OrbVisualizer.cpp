@@ -313,6 +313,14 @@ void OrbVisualizer::paintWhatLiesBeneath(juce::Graphics& g)
     }
 }
 
+// With its parent's painting in the layer the orb covers every pixel of its
+// box, so JUCE need not paint the editor and the window beneath it at every
+// frame; without a parent the layer keeps an alpha channel.
+void OrbVisualizer::parentHierarchyChanged()
+{
+    setOpaque(getParentComponent() != nullptr);
+}
+
 // The picture is resampled once per orb size and picture, not at every frame.
 const juce::Image& OrbVisualizer::pictureResampledTo(juce::Rectangle<int> area)
 {

@@ -28,6 +28,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
+    void parentHierarchyChanged() override;
 
     // The knobs' accent colours weighted by their amounts; a muted violet when
     // all three are (nearly) off.

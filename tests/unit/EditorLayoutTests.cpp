@@ -143,4 +143,34 @@ TEST_F(EditorBackground, TitleSweepsFromPinkToCyan)
     EXPECT_GT(left.getRed(), right.getRed());
     EXPECT_GT(right.getGreen(), left.getGreen() + 40);
 }
+// JUCE paints nothing beneath a component that calls itself opaque, so the
+// editor and the orb inside it must cover every pixel of their boxes: painted
+// over a colour that appears nowhere in them, none of it may show through.
+TEST_F(EditorLayout, OpaqueComponentsCoverEveryPixelTheyClaim)
+{
+    const auto children = childrenOf(editor);
+    ASSERT_TRUE(editor.isOpaque());
+    ASSERT_TRUE(children.orb.isOpaque());
+
+    for (const auto level : { 0.0f, 2.5f })
+    {
+        children.orb.level = level;
+        juce::Image image(juce::Image::RGB, editor.getWidth(), editor.getHeight(), false);
+        juce::Graphics g(image);
+        g.fillAll(juce::Colours::magenta);
+        editor.paintEntireComponent(g, true);
+
+        int showingThrough = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                showingThrough += image.getPixelAt(x, y) == juce::Colours::magenta ? 1 : 0;
+        EXPECT_EQ(showingThrough, 0) << "level " << level;
+    }
+}
+
+TEST(OrbOnItsOwn, KeepsItsAlphaChannel)
+{
+    OrbVisualizer orb;
+    EXPECT_FALSE(orb.isOpaque());
+}
 } // namespace
