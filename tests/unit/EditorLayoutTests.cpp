@@ -167,10 +167,4 @@ TEST_F(EditorLayout, OpaqueComponentsCoverEveryPixelTheyClaim)
         EXPECT_EQ(showingThrough, 0) << "level " << level;
     }
 }
-
-TEST(OrbOnItsOwn, KeepsItsAlphaChannel)
-{
-    OrbVisualizer orb;
-    EXPECT_FALSE(orb.isOpaque());
-}
 } // namespace

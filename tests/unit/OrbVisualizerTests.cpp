@@ -153,6 +153,13 @@ TEST_F(OrbFixture, TintsThePictureWithTheLevel)
     EXPECT_GT(loud.getGreen(), quiet.getGreen() + 40);
 }
 
+// Only over its parent's painting does the orb cover its whole box.
+TEST(OrbVisualizer, OnItsOwnKeepsItsAlphaChannel)
+{
+    OrbVisualizer orb;
+    EXPECT_FALSE(orb.isOpaque());
+}
+
 TEST(OrbVisualizer, DecodesTheEnginePicture)
 {
     OrbVisualizer orb;
