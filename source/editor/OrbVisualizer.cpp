@@ -279,17 +279,11 @@ void OrbVisualizer::paint(juce::Graphics& g)
     paintCoreGlow(g, orb, colour, outputLevel);
     paintParticles(g, orb, particles, colour, outputLevel, animationTime);
 
-    // The gradient is drawn once per size; a new strength only blends that
-    // shape into the layer more or less faintly, and a steady one costs a
-    // plain copy of the layer.
-    const float strength = vignetteStrength(outputLevel);
-    const auto& vignette = vignetteLayer.get(bounds, strength, [&](juce::Graphics& layer) {
-        layer.setOpacity(strength);
-        layer.drawImageAt(vignetteShape.get(bounds, SizeOnly {}, [&](juce::Graphics& shape) { paintVignetteShape(shape, orb); }),
-                          0, 0);
-    });
-    g.setOpacity(1.0f);
-    g.drawImageAt(vignette, 0, 0);
+    // The gradient is drawn once per size, and the level only sets how faintly
+    // that shape is blended over the frame.
+    g.setOpacity(vignetteStrength(outputLevel));
+    g.drawImageAt(vignetteShape.get(bounds, SizeOnly {}, [&](juce::Graphics& shape) { paintVignetteShape(shape, orb); }),
+                  0, 0);
 }
 
 bool OrbVisualizer::UnderLayerKey::operator==(const UnderLayerKey& other) const

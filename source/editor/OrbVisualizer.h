@@ -69,7 +69,6 @@ private:
 
     CachedLayer<UnderLayerKey> underLayer;
     CachedLayer<SizeOnly> vignetteShape;
-    CachedLayer<float> vignetteLayer;
     juce::Image resampledFrom;
     juce::Image resampledPicture;
 
