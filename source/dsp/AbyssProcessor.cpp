@@ -1,10 +1,10 @@
 #include "AbyssProcessor.h"
 
-#include "StereoLanes.h"
+#include "SampleQuads.h"
 
 #include <cmath>
 
-using namespace StereoLanes;
+using namespace SampleQuads;
 
 namespace
 {
@@ -35,64 +35,149 @@ struct Coefficients
     float wetLevel;
 };
 
-using CombFilters = std::array<FloatPair, AbyssProcessor::numCombs>;
-
-// The network's lines seen from where a stretch of samples starts. No index
+// One side's lines seen from where a stretch of samples starts. No index
 // wraps within a stretch, so every line is then read and written at the same
 // count from its start.
-struct StretchLines
+struct SideLines
 {
-    LinePair preDelayOut;
-    LinePair preDelayIn;
-    std::array<LinePair, AbyssProcessor::numCombs> combs;
-    std::array<LinePair, AbyssProcessor::numAllpasses> allpasses;
+    float* preDelayOut;
+    float* preDelayIn;
+    std::array<float*, AbyssProcessor::numCombs> combs;
+    std::array<float*, AbyssProcessor::numAllpasses> allpasses;
 };
 
-LinePair pairAt(std::vector<float>& left, std::vector<float>& right, int index)
+struct StretchLines
 {
-    const auto at = static_cast<std::size_t>(index);
-    return { left.data() + at, right.data() + at };
-}
+    SideLines left;
+    SideLines right;
+};
+
+float* sampleAt(std::vector<float>& line, int index) { return line.data() + static_cast<std::size_t>(index); }
 
 StretchLines linesAt(AbyssProcessor& abyss, int readIndex)
 {
-    StretchLines lines {};
-    lines.preDelayOut = pairAt(abyss.delayBufferLeft, abyss.delayBufferRight, readIndex);
-    lines.preDelayIn = pairAt(abyss.delayBufferLeft, abyss.delayBufferRight, abyss.delayWritePosition);
-    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
-        lines.combs[k] = pairAt(abyss.combBuffersLeft[k], abyss.combBuffersRight[k], abyss.combPositions[k]);
-    for (std::size_t k = 0; k < AbyssProcessor::numAllpasses; ++k)
-        lines.allpasses[k] = pairAt(abyss.allpassBuffersLeft[k], abyss.allpassBuffersRight[k], abyss.allpassPositions[k]);
-    return lines;
+    const auto side = [&](std::vector<float>& preDelay, auto& combs, auto& allpasses) {
+        SideLines lines { sampleAt(preDelay, readIndex), sampleAt(preDelay, abyss.delayWritePosition), {}, {} };
+        for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
+            lines.combs[k] = sampleAt(combs[k], abyss.combPositions[k]);
+        for (std::size_t k = 0; k < AbyssProcessor::numAllpasses; ++k)
+            lines.allpasses[k] = sampleAt(allpasses[k], abyss.allpassPositions[k]);
+        return lines;
+    };
+
+    return { side(abyss.delayBufferLeft, abyss.combBuffersLeft, abyss.allpassBuffersLeft),
+             side(abyss.delayBufferRight, abyss.combBuffersRight, abyss.allpassBuffersRight) };
 }
 
-FloatPair allpass(const LinePair& line, int index, float gain, FloatPair input)
+// A side's four comb filters are the four lanes of one value: they share every
+// coefficient, so one operation steps all four by one sample.
+static_assert(AbyssProcessor::numCombs == static_cast<std::size_t>(quadLength));
+
+struct CombFilters
 {
-    const FloatPair buffered = line.read(index);
-    line.write(index, gain * buffered + input);
+    FloatQuad left;
+    FloatQuad right;
+};
+
+// Returns what goes back into each comb's line.
+FloatQuad stepCombFilters(FloatQuad& filters, FloatQuad combOutputs, float delayed, const Coefficients& coefficients)
+{
+    filters = filters + (combOutputs - filters) * coefficients.damping;
+    return filters * coefficients.feedback + delayed;
+}
+
+template <typename Value>
+Value averageOf(const std::array<Value, AbyssProcessor::numCombs>& combOutputs)
+{
+    Value sum {};
+    for (const Value& output : combOutputs)
+        sum = sum + output;
+    return sum * 0.25f;
+}
+
+// One sample through one side's combs; returns the average of their outputs.
+float runCombs(const SideLines& lines, int n, float delayed, FloatQuad& filters, const Coefficients& coefficients)
+{
+    std::array<float, AbyssProcessor::numCombs> outputs;
+    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
+        outputs[k] = lines.combs[k][n];
+
+    const FloatQuad written = stepCombFilters(filters, loadQuad(outputs.data()), delayed, coefficients);
+    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
+        lines.combs[k][n] = written[k];
+
+    return averageOf(outputs);
+}
+
+// Four samples through one side's combs. A comb line is read a whole line
+// length after it was written, far more than four samples, so each line's
+// next four samples are read at once; the filters still step one sample at a
+// time, so the lines' quads are turned into each sample's outputs on all four
+// combs, and what goes back into the lines is turned around again.
+FloatQuad runCombs(const SideLines& lines, int n, FloatQuad delayed, FloatQuad& filters, const Coefficients& coefficients)
+{
+    std::array<FloatQuad, AbyssProcessor::numCombs> outputs;
+    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
+        outputs[k] = loadQuad(lines.combs[k] + n);
+
+    const auto outputsPerSample = transposed(outputs);
+    std::array<FloatQuad, quadLength> writtenPerSample;
+    for (std::size_t t = 0; t < writtenPerSample.size(); ++t)
+        writtenPerSample[t] = stepCombFilters(filters, outputsPerSample[t], delayed[t], coefficients);
+
+    const auto written = transposed(writtenPerSample);
+    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
+        storeQuad(lines.combs[k] + n, written[k]);
+
+    return averageOf(outputs);
+}
+
+template <typename Value>
+Value allpass(float* line, float gain, Value input)
+{
+    const Value buffered = loadSamples<Value>(line);
+    storeSamples(line, gain * buffered + input);
     return buffered - gain * input;
 }
 
-// One sample of both sides through the pre-delay, the combs and the all-passes.
-FloatPair reverberate(const StretchLines& lines, int n, FloatPair input, CombFilters& combFilters,
-                      const Coefficients& coefficients)
+// One sample, or four, of one side through the pre-delay, the combs and the
+// all-passes.
+template <typename Value>
+Value reverberate(const SideLines& lines, int n, Value input, FloatQuad& combFilters, const Coefficients& coefficients)
 {
-    const FloatPair delayed = lines.preDelayOut.read(n);
-    lines.preDelayIn.write(n, input);
+    const Value delayed = loadSamples<Value>(lines.preDelayOut + n);
+    storeSamples(lines.preDelayIn + n, input);
 
-    FloatPair combSum {};
-    for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
-    {
-        const FloatPair output = lines.combs[k].read(n);
-        combFilters[k] = combFilters[k] + (output - combFilters[k]) * coefficients.damping;
-        lines.combs[k].write(n, combFilters[k] * coefficients.feedback + delayed);
-        combSum = combSum + output;
-    }
-    combSum = combSum * 0.25f;
-
-    const FloatPair firstPass = allpass(lines.allpasses[0], n, coefficients.allpassGain, combSum);
-    return allpass(lines.allpasses[1], n, coefficients.allpassGain, firstPass);
+    const Value combAverage = runCombs(lines, n, delayed, combFilters, coefficients);
+    const Value firstPass = allpass(lines.allpasses[0] + n, coefficients.allpassGain, combAverage);
+    return allpass(lines.allpasses[1] + n, coefficients.allpassGain, firstPass);
 }
+
+// Sample n of a stretch, or the four from n, through both sides, in place. A
+// mono buffer still drives the right side so both halves stay identical; its
+// result is simply not written anywhere.
+template <typename Value>
+void reverberateBothSides(const StretchLines& lines, int n, float* left, float* right, CombFilters& combFilters,
+                          const Coefficients& coefficients)
+{
+    const Value inputLeft = left != nullptr ? loadSamples<Value>(left + n) : Value {};
+    const Value inputRight = right != nullptr ? loadSamples<Value>(right + n) : inputLeft;
+
+    const Value outputLeft = reverberate(lines.left, n, inputLeft, combFilters.left, coefficients) * coefficients.wetLevel + inputLeft;
+    const Value outputRight = reverberate(lines.right, n, inputRight, combFilters.right, coefficients) * coefficients.wetLevel + inputRight;
+
+    if (left != nullptr)
+        storeSamples(left + n, outputLeft);
+    if (right != nullptr)
+        storeSamples(right + n, outputRight);
+}
+
+// A quad reads four pre-delay samples before it writes four. One sample at a
+// time reads the same values unless a read lies fewer than four samples behind
+// a write, where it would see a sample written in the same quad.
+bool quadsReadThePreDelayAsSamplesDo(int delaySamples) { return delaySamples == 0 || delaySamples >= quadLength; }
+
+float* samplesFrom(float* channel, int start) { return channel != nullptr ? channel + start : nullptr; }
 } // namespace
 
 void AbyssProcessor::prepare(double newSampleRate, int /*samplesPerBlock*/)
@@ -174,8 +259,8 @@ void AbyssProcessor::advanceEveryIndex(int samples, int& readIndex)
         advance(allpassPositions[k], allpassSizes[k]);
 }
 
-// Left and right run through the network together as the two lanes of each
-// value: they share every position and coefficient and never exchange signal.
+// Left and right run through the network side by side: they share every
+// position and coefficient and never exchange signal.
 void AbyssProcessor::process(juce::AudioBuffer<float>& buffer)
 {
     const Coefficients coefficients { dampingCoefficient(), feedback, allpassGain, wetLevel };
@@ -188,39 +273,27 @@ void AbyssProcessor::process(juce::AudioBuffer<float>& buffer)
     float* left = numChannels >= 1 ? buffer.getWritePointer(0) : nullptr;
     float* right = numChannels >= 2 ? buffer.getWritePointer(1) : nullptr;
 
-    CombFilters combFilters {};
-    for (std::size_t k = 0; k < numCombs; ++k)
-        combFilters[k] = FloatPair { combFilterLeft[k], combFilterRight[k] };
-
+    CombFilters combFilters { loadQuad(combFilterLeft.data()), loadQuad(combFilterRight.data()) };
+    const bool inQuads = quadsReadThePreDelayAsSamplesDo(delaySamples);
     int readIndex = preDelayReadIndex();
 
     for (int start = 0; start < numSamples;)
     {
         const int stretch = juce::jmin(numSamples - start, samplesBeforeAnyWrap(readIndex));
         const StretchLines lines = linesAt(*this, readIndex);
+        float* stretchLeft = samplesFrom(left, start);
+        float* stretchRight = samplesFrom(right, start);
 
-        for (int n = 0; n < stretch; ++n)
-        {
-            const int i = start + n;
-            const float xL = left != nullptr ? left[i] : 0.0f;
-            // A mono buffer still drives the right network so both halves
-            // stay identical; its result is simply not written anywhere.
-            const FloatPair x { xL, right != nullptr ? right[i] : xL };
-            const FloatPair y = reverberate(lines, n, x, combFilters, coefficients) * coefficients.wetLevel + x;
-
-            if (left != nullptr)
-                left[i] = y[0];
-            if (right != nullptr)
-                right[i] = y[1];
-        }
+        int n = 0;
+        for (; inQuads && n + quadLength <= stretch; n += quadLength)
+            reverberateBothSides<FloatQuad>(lines, n, stretchLeft, stretchRight, combFilters, coefficients);
+        for (; n < stretch; ++n)
+            reverberateBothSides<float>(lines, n, stretchLeft, stretchRight, combFilters, coefficients);
 
         advanceEveryIndex(stretch, readIndex);
         start += stretch;
     }
 
-    for (std::size_t k = 0; k < numCombs; ++k)
-    {
-        combFilterLeft[k] = combFilters[k][0];
-        combFilterRight[k] = combFilters[k][1];
-    }
+    storeQuad(combFilterLeft.data(), combFilters.left);
+    storeQuad(combFilterRight.data(), combFilters.right);
 }

@@ -213,6 +213,10 @@ TEST(AbyssStage, WholeRunsMatchTheModelSampleForSample)
     const Case cases[] = {
         { 44100.0, 0.0f }, { 44100.0, 50.0f }, { 44100.0, 100.0f },
         { 48000.0, 73.1f }, { 96000.0, 100.0f }, { 22050.0, 20.0f },
+        // Rates so low that some lines are only a few samples long, so that a
+        // stretch between two wraps holds fewer than four samples, or four and
+        // a few left over.
+        { 100.0, 0.0f }, { 150.0, 100.0f }, { 1000.0, 40.0f }, { 2500.0, 100.0f },
     };
 
     for (const auto& c : cases)
