@@ -79,11 +79,10 @@ struct CombFilters
     FloatQuad right;
 };
 
-// Returns what goes back into each comb's line.
-FloatQuad stepCombFilters(FloatQuad& filters, FloatQuad combOutputs, float delayed, const Coefficients& coefficients)
+// One sample of a side's four comb filters.
+FloatQuad stepCombFilters(FloatQuad filters, FloatQuad combOutputs, float damping)
 {
-    filters = filters + (combOutputs - filters) * coefficients.damping;
-    return filters * coefficients.feedback + delayed;
+    return filters + (combOutputs - filters) * damping;
 }
 
 template <typename Value>
@@ -96,13 +95,14 @@ Value averageOf(const std::array<Value, AbyssProcessor::numCombs>& combOutputs)
 }
 
 // One sample through one side's combs; returns the average of their outputs.
-float runCombs(const SideLines& lines, int n, float delayed, FloatQuad& filters, const Coefficients& coefficients)
+float runCombs(const SideLines& lines, int n, float delayed, FloatQuad& filters, Coefficients coefficients)
 {
     std::array<float, AbyssProcessor::numCombs> outputs;
     for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
         outputs[k] = lines.combs[k][n];
 
-    const FloatQuad written = stepCombFilters(filters, loadQuad(outputs.data()), delayed, coefficients);
+    filters = stepCombFilters(filters, loadQuad(outputs.data()), coefficients.damping);
+    const FloatQuad written = filters * coefficients.feedback + delayed;
     for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
         lines.combs[k][n] = written[k];
 
@@ -111,23 +111,29 @@ float runCombs(const SideLines& lines, int n, float delayed, FloatQuad& filters,
 
 // Four samples through one side's combs. A comb line is read a whole line
 // length after it was written, far more than four samples, so each line's
-// next four samples are read at once; the filters still step one sample at a
-// time, so the lines' quads are turned into each sample's outputs on all four
-// combs, and what goes back into the lines is turned around again.
-FloatQuad runCombs(const SideLines& lines, int n, FloatQuad delayed, FloatQuad& filters, const Coefficients& coefficients)
+// next four samples are read at once. The filters still step one sample at a
+// time: the lines' quads are turned into each sample's outputs on all four
+// combs, and what the filters feed back is turned around again, into the
+// lines' quads, before the pre-delayed input joins it.
+FloatQuad runCombs(const SideLines& lines, int n, FloatQuad delayed, FloatQuad& filters, Coefficients coefficients)
 {
     std::array<FloatQuad, AbyssProcessor::numCombs> outputs;
     for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
         outputs[k] = loadQuad(lines.combs[k] + n);
 
     const auto outputsPerSample = transposed(outputs);
-    std::array<FloatQuad, quadLength> writtenPerSample;
-    for (std::size_t t = 0; t < writtenPerSample.size(); ++t)
-        writtenPerSample[t] = stepCombFilters(filters, outputsPerSample[t], delayed[t], coefficients);
+    std::array<FloatQuad, quadLength> fedBackPerSample;
+    FloatQuad stepped = filters;
+    for (std::size_t t = 0; t < fedBackPerSample.size(); ++t)
+    {
+        stepped = stepCombFilters(stepped, outputsPerSample[t], coefficients.damping);
+        fedBackPerSample[t] = stepped * coefficients.feedback;
+    }
+    filters = stepped;
 
-    const auto written = transposed(writtenPerSample);
+    const auto fedBack = transposed(fedBackPerSample);
     for (std::size_t k = 0; k < AbyssProcessor::numCombs; ++k)
-        storeQuad(lines.combs[k] + n, written[k]);
+        storeQuad(lines.combs[k] + n, fedBack[k] + delayed);
 
     return averageOf(outputs);
 }
@@ -143,7 +149,7 @@ Value allpass(float* line, float gain, Value input)
 // One sample, or four, of one side through the pre-delay, the combs and the
 // all-passes.
 template <typename Value>
-Value reverberate(const SideLines& lines, int n, Value input, FloatQuad& combFilters, const Coefficients& coefficients)
+Value reverberate(const SideLines& lines, int n, Value input, FloatQuad& combFilters, Coefficients coefficients)
 {
     const Value delayed = loadSamples<Value>(lines.preDelayOut + n);
     storeSamples(lines.preDelayIn + n, input);
@@ -158,7 +164,7 @@ Value reverberate(const SideLines& lines, int n, Value input, FloatQuad& combFil
 // result is simply not written anywhere.
 template <typename Value>
 void reverberateBothSides(const StretchLines& lines, int n, float* left, float* right, CombFilters& combFilters,
-                          const Coefficients& coefficients)
+                          Coefficients coefficients)
 {
     const Value inputLeft = left != nullptr ? loadSamples<Value>(left + n) : Value {};
     const Value inputRight = right != nullptr ? loadSamples<Value>(right + n) : inputLeft;
@@ -260,8 +266,10 @@ void AbyssProcessor::advanceEveryIndex(int samples, int& readIndex)
 }
 
 // Left and right run through the network side by side: they share every
-// position and coefficient and never exchange signal.
-void AbyssProcessor::process(juce::AudioBuffer<float>& buffer)
+// position and coefficient and never exchange signal. Everything the loop
+// calls is inlined into it (flatten): as calls, the comb filters' state and
+// the coefficients would go through memory at every quad.
+[[gnu::flatten]] void AbyssProcessor::process(juce::AudioBuffer<float>& buffer)
 {
     const Coefficients coefficients { dampingCoefficient(), feedback, allpassGain, wetLevel };
     const int numSamples = buffer.getNumSamples();
