@@ -12,10 +12,10 @@ class CachedLayer
 {
 public:
     // The layer for a component of the given size and for the key, after
-    // paintLayer has drawn it into a fresh image if any of them differs from
-    // last time. A layer that paintLayer covers completely can be an RGB
-    // image, which is copied rather than blended when drawn; any other layer
-    // starts transparent.
+    // paintLayer has drawn it into the image if any of them differs from last
+    // time. A layer that paintLayer covers completely can be an RGB image,
+    // which is copied rather than blended when drawn, and is painted over
+    // what it held before; any other layer starts transparent.
     template <typename PaintFunction>
     const juce::Image& get(juce::Rectangle<int> area, const Key& key, PaintFunction&& paintLayer,
                            juce::Image::PixelFormat format = juce::Image::ARGB)
@@ -25,7 +25,10 @@ public:
             return image;
 
         if (image.getBounds() == size && image.getFormat() == format)
-            image.clear(size);
+        {
+            if (format != juce::Image::RGB)
+                image.clear(size);
+        }
         else
             image = juce::Image(format, juce::jmax(1, size.getWidth()), juce::jmax(1, size.getHeight()), true);
 

@@ -213,6 +213,76 @@ TEST(OrbVisualizer, TimerAdvancesTheClock)
     EXPECT_NEAR(orb.animationTime, 0.16f, 1.0e-6f);
 }
 
+// A parent whose painting the orb keeps in its layers.
+class Backdrop : public juce::Component
+{
+public:
+    void paint(juce::Graphics& g) override
+    {
+        g.setGradientFill(juce::ColourGradient(juce::Colours::darkred, 0.0f, 0.0f, juce::Colours::navy, 300.0f, 300.0f, false));
+        g.fillAll();
+    }
+};
+
+int pixelsThatDiffer(const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt(x, y) == b.getPixelAt(x, y) ? 0 : 1;
+    return differing;
+}
+
+// The orb keeps its still parts in layers between frames, painting them again
+// only when what they show changes. An orb that has painted other levels and
+// colours before must paint, pixel for pixel, what a new orb paints, over a
+// parent and on its own.
+TEST(OrbVisualizer, RepaintedAtNewSettingsMatchesAFreshOrb)
+{
+    struct Settings
+    {
+        float level;
+        float grime;
+    };
+    const Settings sequence[] = {
+        { 0.0f, 0.0f }, { 0.3f, 0.0f }, { 0.8f, 0.0f },
+        { 0.9f, 0.0f }, // the tint is already at its strongest; only the rings move
+        { 0.9f, 1.0f }, { 2.5f, 1.0f }, { 0.1f, 0.5f },
+    };
+
+    for (const bool overParent : { true, false })
+    {
+        SCOPED_TRACE(overParent ? "over a parent" : "on its own");
+        Backdrop parent;
+        OrbVisualizer orb;
+        const auto place = [overParent](Backdrop& backdrop, OrbVisualizer& visualizer) -> juce::Component& {
+            visualizer.particles.clear();
+            backdrop.setBounds(0, 0, 300, 300);
+            visualizer.setBounds(20, 20, 260, 260);
+            if (! overParent)
+                return visualizer;
+            backdrop.addAndMakeVisible(visualizer);
+            return backdrop;
+        };
+        auto& repainted = place(parent, orb);
+
+        for (const auto& settings : sequence)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << settings.level << ", grime " << settings.grime);
+            Backdrop freshParent;
+            OrbVisualizer fresh;
+            auto& painted = place(freshParent, fresh);
+            for (auto* visualizer : { &orb, &fresh })
+            {
+                visualizer->level = settings.level;
+                visualizer->grimeAmount = settings.grime;
+            }
+
+            EXPECT_EQ(pixelsThatDiffer(renderOnBlack(repainted), renderOnBlack(painted)), 0);
+        }
+    }
+}
+
 TEST(OrbVisualizer, PaintsAtExtremeLevelsAndSizes)
 {
     OrbVisualizer orb;
