@@ -191,10 +191,9 @@ void MeltProcessor::sweepDelays(double* delays, int count, double phaseIncrement
 }
 
 // Where each delay of a batch reads, from the write position that sample will
-// have.
-// The write position of each sample is found afresh rather than stepped from
-// the one before, so the samples of a batch do not wait on one another; a
-// batch is never longer than the line, so one wrap is all it can take.
+// have. Each write position is found afresh rather than stepped from the one
+// before, so the samples of a batch do not wait on one another; a batch is
+// never longer than the line, so one wrap is all it can take.
 void MeltProcessor::findReadPoints(const double* delays, ReadPoint* points, int count) const
 {
     for (int n = 0; n < count; ++n)
